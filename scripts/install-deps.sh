@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing the game need on Debian 12.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    fonts-liberation2 fonts-comic-neue fonts-dejavu-core
+    xdg-utils
+)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(xvfb xauth xdotool x11-utils imagemagick openbox time)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

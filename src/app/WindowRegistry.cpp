@@ -1,0 +1,18 @@
+#include "Navigator.h"
+#include "frmMain.h"
+#include "frmMoney.h"
+#include "frmSplash.h"
+
+namespace {
+template <class F> void add(Navigator& navigator)
+{
+    navigator.setFactory(F::Kind, [](Navigator& nav) { return std::make_unique<F>(nav); });
+}
+} // namespace
+
+void registerWindows(Navigator& navigator)
+{
+    add<frmSplash>(navigator);
+    add<frmMoney>(navigator);
+    add<frmMain>(navigator);
+}

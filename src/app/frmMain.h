@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Navigator.h"
+#include "platform/Form.h"
+
+class Label;
+class PictureButton;
+class QAction;
+class QLabel;
+class QMenu;
+
+struct MainControls {
+    QLabel* img1;
+    QLabel* img2;
+    Label* lblWelcome;
+    PictureButton* SFB1;
+    PictureButton* SFB2;
+    QMenu* mnuFile;
+    QAction* mnuFileMoney;
+    QAction* mnuFileLinks;
+    QAction* Sep1;
+    QAction* mnuFileExit;
+    QMenu* mnuMatch;
+    QAction* mnuMatchPlay;
+    QAction* mnuMatchWC;
+    QMenu* mnuHelp;
+    QAction* mnuHelpHelp;
+    QAction* mnuHelpAbout;
+    QAction* mnuHelpReadme;
+};
+
+class frmMain : public FormWith<MainControls> {
+    Q_OBJECT
+public:
+    static constexpr WindowKind Kind = WindowKind::Main;
+    explicit frmMain(Navigator& navigator);
+
+    // Where the two picture buttons lead.
+    static const QString kWebSite;
+    static const QString kDevelopersMail;
+
+protected:
+    void buildControls(FormWindow& window) override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void buildMenus(FormWindow& window);
+    bool ConfirmExit();
+    bool Ask(const QString& question);
+
+    void mnuFileMoney_Click();
+    void mnuFileLinks_Click();
+    void mnuFileExit_Click();
+    void mnuMatchPlay_Click();
+    void mnuMatchWC_Click();
+    void mnuHelpHelp_Click();
+    void mnuHelpAbout_Click();
+    void mnuHelpReadme_Click();
+    void SFB1_Click();
+    void SFB2_Click();
+
+    Navigator& nav_;
+};

@@ -1,0 +1,62 @@
+#include "Controls.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+void GraphicalButton::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void GraphicalButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const QRect inner = rect().adjusted(2, 2, -2, -2);
+    const QPoint shift = isDown() ? QPoint(1, 1) : QPoint(0, 0);
+    if (!picture_.isNull()) {
+        painter.save();
+        painter.setClipRect(inner);
+        const QPoint topLeft = inner.center() - QPoint(picture_.width() / 2, picture_.height() / 2);
+        painter.drawPixmap(topLeft + QPoint(1, 1) + shift, picture_);
+        painter.restore();
+    }
+    if (!text().isEmpty()) {
+        option.rect = inner.translated(shift);
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}

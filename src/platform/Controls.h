@@ -1,0 +1,41 @@
+#pragma once
+// Small control classes the designs need beyond Qt's own.
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+// A label that reports clicks and double-clicks, transparent or opaque.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A command button in graphical style: its picture is centred on the face and
+// clipped to it, under the caption if there is one.
+class GraphicalButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};

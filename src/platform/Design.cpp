@@ -1,0 +1,193 @@
+#include "Design.h"
+
+#include "Controls.h"
+#include "PictureButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+namespace design {
+
+QColor Colour::toQColor() const
+{
+    const QPalette palette = QApplication::palette();
+    switch (kind) {
+    case Kind::Fixed:
+        return QColor(rgb.red, rgb.green, rgb.blue);
+    case Kind::ButtonFace:
+        return palette.color(QPalette::Button);
+    case Kind::ButtonText:
+        return palette.color(QPalette::ButtonText);
+    case Kind::WindowBackground:
+        return palette.color(QPalette::Base);
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+QFont Font::toQFont() const
+{
+    QFont font(QString::fromLatin1(face));
+    // Point sizes are meant at 96 dots per inch; pixel sizes keep every design the
+    // same size whatever the X server reports, and Qt scales them on dense screens.
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void installFontSubstitutes()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
+                               {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+}
+
+namespace {
+void setColours(QWidget* widget, const Colour& fore, const Colour& back)
+{
+    QPalette palette = widget->palette();
+    if (fore.isSet()) {
+        palette.setColor(QPalette::WindowText, fore.toQColor());
+        palette.setColor(QPalette::Text, fore.toQColor());
+        palette.setColor(QPalette::ButtonText, fore.toQColor());
+    }
+    if (back.isSet()) {
+        palette.setColor(QPalette::Window, back.toQColor());
+        palette.setColor(QPalette::Button, back.toQColor());
+        palette.setColor(QPalette::Base, back.toQColor());
+    }
+    widget->setPalette(palette);
+}
+
+void place(QWidget* widget, const char* name, const Twips& rect)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(rect.toPixels());
+}
+
+QPixmap picture(const char* path)
+{
+    return QPixmap(QString::fromLatin1(path));
+}
+} // namespace
+
+Label* makeLabel(QWidget* parent, const LabelDesign& d)
+{
+    auto* label = new Label(QString::fromUtf8(d.text), parent);
+    place(label, d.name, d.rect);
+    label->setFont(d.font.toQFont());
+    label->setWordWrap(d.wordWrap);
+    label->setAlignment(d.alignment);
+    label->setTextFormat(Qt::PlainText);
+    setColours(label, d.foreColor, d.transparent ? Colour{} : d.backColor);
+    label->setAutoFillBackground(!d.transparent);
+    return label;
+}
+
+GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d)
+{
+    auto* button = new GraphicalButton(QString::fromUtf8(d.text), parent);
+    place(button, d.name, d.rect);
+    button->setFont(d.font.toQFont());
+    // A focused command button takes Enter itself, as players expect.
+    button->setAutoDefault(true);
+    if (d.backColor.isSet()) {
+        setColours(button, {}, d.backColor);
+        button->setAutoFillBackground(true);
+    }
+    if (d.picture)
+        button->setPicture(picture(d.picture));
+    button->setVisible(d.visible);
+    return button;
+}
+
+QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d)
+{
+    auto* edit = new QLineEdit(QString::fromUtf8(d.text), parent);
+    place(edit, d.name, d.rect);
+    edit->setFont(d.font.toQFont());
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(d.name));
+    combo->setFont(d.font.toQFont());
+    combo->setEditable(false);
+    const QRect r = d.rect.toPixels();
+    combo->setGeometry(r.x(), r.y(), r.width(), combo->sizeHint().height());
+    if (d.backColor.isSet()) {
+        setColours(combo, {}, d.backColor);
+    }
+    return combo;
+}
+
+QLabel* makeImage(QWidget* parent, const ImageDesign& d)
+{
+    auto* image = new QLabel(parent);
+    place(image, d.name, d.rect);
+    image->setPixmap(picture(d.picture));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return image;
+}
+
+PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d)
+{
+    auto* button = new PictureButton(parent);
+    place(button, d.name, d.rect);
+    button->setPicture(QImage(QString::fromLatin1(d.picture)));
+    button->setBackColor(d.backColor.toQColor());
+    button->setMaskColor(d.maskColor.toQColor());
+    button->setUseMask(d.useMask);
+    button->setAccessibleName(QString::fromUtf8(d.accessibleName));
+    return button;
+}
+
+Qt::WindowFlags frameFlags(Frame frame)
+{
+    switch (frame) {
+    case Frame::None:
+        return Qt::Window | Qt::FramelessWindowHint;
+    case Frame::FixedSingle:
+        return Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+    case Frame::FixedDialog:
+        return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case Frame::Sizable:
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowCloseButtonHint;
+    case Frame::FixedTool:
+        return Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case Frame::SizableTool:
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowCloseButtonHint;
+    }
+    return Qt::Window;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->move(screen.center() - window->rect().center());
+}
+
+} // namespace design

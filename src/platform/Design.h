@@ -1,0 +1,133 @@
+#pragma once
+// Window designs are written as data in twips, RGB and point sizes; these helpers
+// turn them into Qt widgets with exactly those values.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+class QLabel;
+class Label;
+class GraphicalButton;
+class QLineEdit;
+class QComboBox;
+class PictureButton;
+
+namespace design {
+
+// 15 twips make one logical pixel at 96 dots per inch.
+constexpr int kTwipsPerPixel = 15;
+constexpr int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+
+struct Twips {
+    int left = 0, top = 0, width = 0, height = 0;
+    QRect toPixels() const { return QRect(pixels(left), pixels(top), pixels(width), pixels(height)); }
+};
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+};
+
+// A colour as a design states it: a fixed RGB value or one of the system colours.
+struct Colour {
+    enum class Kind { None, Fixed, ButtonFace, ButtonText, WindowBackground };
+    Kind kind = Kind::None;
+    Rgb rgb{};
+    constexpr bool isSet() const { return kind != Kind::None; }
+    QColor toQColor() const;
+};
+constexpr Colour rgb(int r, int g, int b) { return {Colour::Kind::Fixed, {r, g, b}}; }
+constexpr Colour kButtonFace{Colour::Kind::ButtonFace, {}};
+constexpr Colour kButtonText{Colour::Kind::ButtonText, {}};
+constexpr Colour kWindowBackground{Colour::Kind::WindowBackground, {}};
+
+struct Font {
+    const char* face = "MS Sans Serif";
+    double points = 8.25;
+    bool bold = false;
+    bool italic = false;
+    QFont toQFont() const;
+};
+
+// Registers free, metric-compatible stand-ins for the faces the designs name.
+void installFontSubstitutes();
+
+enum class Frame {
+    None,         // no border, no title bar
+    FixedSingle,  // fixed size, title bar
+    FixedDialog,  // fixed size dialog frame
+    Sizable,      // resizable, close and minimize buttons
+    FixedTool,    // small caption, close box, fixed size, no taskbar entry
+    SizableTool,  // small caption, close box, resizable, no taskbar entry
+};
+
+enum class StartPosition { Default, CenterScreen, Manual };
+
+struct LabelDesign {
+    const char* name;
+    const char* text;
+    Twips rect;
+    Font font{};
+    Colour foreColor = kButtonText;
+    Colour backColor = kButtonFace;
+    bool transparent = false;
+    bool wordWrap = true;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+};
+
+struct ButtonDesign {
+    const char* name;
+    const char* text;
+    Twips rect;
+    Font font{};
+    Colour backColor = kButtonFace;
+    const char* picture = nullptr; // graphical style: picture centred and clipped
+    bool visible = true;
+};
+
+struct TextBoxDesign {
+    const char* name;
+    const char* text;
+    Twips rect;
+    Font font{};
+};
+
+struct ComboDesign {
+    const char* name;
+    Twips rect; // the height is set by the font
+    Font font{};
+    Colour backColor{};
+};
+
+struct ImageDesign {
+    const char* name;
+    const char* picture;
+    Twips rect;
+};
+
+struct PictureButtonDesign {
+    const char* name;
+    const char* picture;
+    Twips rect;
+    Colour backColor = kButtonFace;
+    Colour maskColor = rgb(255, 255, 255);
+    bool useMask = true;
+    const char* accessibleName = "";
+};
+
+Label* makeLabel(QWidget* parent, const LabelDesign& d);
+GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d);
+QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d);
+QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d);
+QLabel* makeImage(QWidget* parent, const ImageDesign& d);
+PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
+
+// Window flags for a frame style.
+Qt::WindowFlags frameFlags(Frame frame);
+
+void centreOnScreen(QWidget* window);
+
+} // namespace design

@@ -1,0 +1,258 @@
+#include "Form.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
+    : QWidget(parent),
+      designSize_(design::pixels(design.clientWidth), design::pixels(design.clientHeight))
+{
+    setObjectName(QStringLiteral("client"));
+    backColor_ = design.backColor.isSet() ? design.backColor.toQColor()
+                                          : palette().color(QPalette::Button);
+    if (design.picture)
+        picture_ = QPixmap(QString::fromLatin1(design.picture));
+}
+
+void ClientArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), backColor_);
+    if (!picture_.isNull())
+        painter.drawPixmap(0, 0, picture_);
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click is a press and a release of the left button over the same area.
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click)
+        emit clicked();
+}
+
+FormWindow::FormWindow(Form& form, const FormDesign& design)
+    : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design)
+{
+    using design::Frame;
+    setObjectName(QString::fromLatin1(design.name));
+    setWindowTitle(QString::fromUtf8(design.caption));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!design.closeBox) {
+        // Keep the title bar but leave out the close button.
+        setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+        setWindowFlag(Qt::WindowSystemMenuHint, false);
+    }
+    if (design.icon)
+        setWindowIcon(QIcon(QString::fromLatin1(design.icon)));
+    if (design.pointer)
+        setCursor(QCursor(QPixmap(QString::fromLatin1(design.pointer)), design.pointerHotSpot.x(),
+                          design.pointerHotSpot.y()));
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    client_ = new ClientArea(design, this);
+    if (isSizable()) {
+        // The client area grows with the window; its controls stay where they are.
+        layout_->setSizeConstraint(QLayout::SetNoConstraint);
+        layout_->addWidget(client_);
+    } else {
+        client_->setFixedSize(client_->sizeHint());
+        layout_->setSizeConstraint(QLayout::SetFixedSize);
+        layout_->addWidget(client_, 0, Qt::AlignLeft | Qt::AlignTop);
+    }
+    fitToClient();
+}
+
+bool FormWindow::isSizable() const
+{
+    return design_.frame == design::Frame::Sizable || design_.frame == design::Frame::SizableTool;
+}
+
+void FormWindow::setMenuBar(QMenuBar* menuBar)
+{
+    layout_->setMenuBar(menuBar);
+    fitToClient();
+}
+
+void FormWindow::fitToClient()
+{
+    layout_->activate();
+    if (isSizable())
+        resize(layout_->totalSizeHint());
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->modifiers() & ~(Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Default and cancel buttons answer Enter and Escape even when they are invisible.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && defaultButton_) {
+        defaultButton_->click();
+        return;
+    }
+    if (key == Qt::Key_Escape && cancelButton_) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The Form decides whether and how the window goes away.
+    event->ignore();
+    form_.closeFromFrame();
+}
+
+Form::Form(const FormDesign& design) : design_(design) {}
+
+Form::~Form()
+{
+    delete window_.data();
+}
+
+void Form::load()
+{
+    if (window_)
+        return;
+    window_ = new FormWindow(*this, design_);
+    connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
+    buildControls(*window_);
+    shownSinceLoad_ = false;
+    placeWindow();
+    Form_Load();
+}
+
+void Form::placeWindow()
+{
+    using design::StartPosition;
+    const QSize size = window_->size();
+    if (design_.position == StartPosition::CenterScreen) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        window_->setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    } else if (design_.position == StartPosition::Manual) {
+        // The design places the client area; the frame sits around it.
+        window_->setGeometry(
+            QRect(QPoint(design::pixels(design_.left), design::pixels(design_.top)), size));
+    }
+}
+
+void Form::show()
+{
+    load();
+    if (!window_)
+        return; // Form_Load unloaded the window again
+    const bool first = !shownSinceLoad_;
+    shownSinceLoad_ = true;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (first) {
+        // Like a freshly loaded window: the first control in tab order has the focus.
+        QWidget* target = firstInTabOrder_;
+        for (QWidget* w = target; w && w != window_; w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+}
+
+void Form::hide()
+{
+    load();
+    if (window_)
+        window_->hide();
+}
+
+bool Form::unload()
+{
+    if (!window_)
+        return true;
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel)
+        return false;
+    destroyWindow();
+    return true;
+}
+
+void Form::destroyWindow()
+{
+    if (!window_)
+        return;
+    FormWindow* window = window_;
+    window_ = nullptr;
+    releaseControls();
+    window->hide();
+    // A handler of the window may still be running: delete it once control returns.
+    window->deleteLater();
+}
+
+void Form::refresh()
+{
+    load();
+    if (window_)
+        window_->repaint();
+}
+
+QString Form::caption()
+{
+    load();
+    return window_ ? window_->windowTitle() : QString();
+}
+
+void Form::setCaption(const QString& caption)
+{
+    load();
+    if (window_)
+        window_->setWindowTitle(caption);
+}
+
+void Form::closeFromFrame()
+{
+    if (!design_.closeBox || !window_)
+        return;
+    if (unload() && onUnloadedFromFrame)
+        onUnloadedFromFrame(*this);
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    QList<QLabel*> pendingLabels;
+    for (QWidget* control : controls) {
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            pendingLabels.append(label);
+            continue;
+        }
+        for (QLabel* label : pendingLabels)
+            label->setBuddy(control);
+        pendingLabels.clear();
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        else
+            firstInTabOrder_ = control;
+        previous = control;
+    }
+}

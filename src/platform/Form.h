@@ -1,0 +1,153 @@
+#pragma once
+// The lifecycle every window of the game shares: not loaded, loaded hidden, loaded
+// shown. Loading builds the window from its fixed design and runs Form_Load; unloading
+// runs Form_Unload (which may cancel) and destroys the window and its controls, while
+// the Form object itself, with its own members, lives on.
+
+#include "Design.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Form;
+#include <QAbstractButton>
+class QMenuBar;
+class QVBoxLayout;
+
+struct FormDesign {
+    const char* name;
+    const char* caption;
+    design::Frame frame = design::Frame::FixedSingle;
+    int clientWidth = 0; // twips
+    int clientHeight = 0;
+    design::StartPosition position = design::StartPosition::Default;
+    int left = 0; // twips from the screen's top-left corner, for a manual position
+    int top = 0;
+    design::Colour backColor{};
+    const char* picture = nullptr; // drawn unscaled from the top-left corner
+    const char* icon = nullptr;
+    const char* pointer = nullptr; // a custom mouse pointer over the whole window
+    QPoint pointerHotSpot{};
+    bool closeBox = true; // false: the frame offers no way to close the window
+    bool minimizeBox = false;
+};
+
+// The client area: paints the back colour and the background picture and reports clicks.
+class ClientArea : public QWidget {
+    Q_OBJECT
+public:
+    ClientArea(const FormDesign& design, QWidget* parent);
+    QSize sizeHint() const override { return designSize_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QSize designSize_;
+    QColor backColor_;
+    QPixmap picture_;
+    bool pressed_ = false;
+};
+
+class FormWindow : public QWidget {
+    Q_OBJECT
+public:
+    FormWindow(Form& form, const FormDesign& design);
+
+    ClientArea* client() const { return client_; }
+    void setMenuBar(QMenuBar* menuBar);
+    void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+    QAbstractButton* cancelButton() const { return cancelButton_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool isSizable() const;
+    void fitToClient();
+
+    Form& form_;
+    const FormDesign& design_;
+    QVBoxLayout* layout_;
+    ClientArea* client_;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+};
+
+class Form : public QObject {
+    Q_OBJECT
+public:
+    explicit Form(const FormDesign& design);
+    ~Form() override;
+
+    const FormDesign& formDesign() const { return design_; }
+    bool isLoaded() const { return window_ != nullptr; }
+    bool isShown() const { return window_ && window_->isVisible(); }
+    FormWindow* window() const { return window_; }
+
+    // The navigation operations. Each loads the window first where the rules say so.
+    void load();
+    void show();
+    void hide();
+    bool unload(); // false when Form_Unload cancelled
+    void refresh();
+    // Destroys the window without asking, for the end of the program.
+    void destroyWindow();
+
+    QString caption();
+    void setCaption(const QString& caption);
+
+    // Closing from the frame is an unload requested by the user.
+    void closeFromFrame();
+    std::function<void(Form&)> onUnloadedFromFrame;
+
+protected:
+    // Builds the controls from the design, as children of the client area.
+    virtual void buildControls(FormWindow& window) = 0;
+    // Forgets the controls; the window that owns them is about to be destroyed.
+    virtual void releaseControls() = 0;
+    virtual void Form_Load() {}
+    virtual void Form_Unload(bool& cancel) { Q_UNUSED(cancel); }
+    virtual void Form_Click() {}
+
+    // Gives the controls their tab order; a label in the list passes its mnemonic on
+    // to the next control that can take the focus.
+    void setTabOrder(std::initializer_list<QWidget*> controls);
+
+private:
+    void placeWindow();
+
+    const FormDesign& design_;
+    QPointer<FormWindow> window_;
+    QPointer<QWidget> firstInTabOrder_;
+    bool shownSinceLoad_ = false;
+};
+
+// A form whose controls live in a struct that exists only while the window is loaded.
+// Every access through ui() loads the window first, so reading another window's
+// control always finds it loaded.
+template <class Controls> class FormWith : public Form {
+public:
+    using Form::Form;
+
+protected:
+    Controls& ui()
+    {
+        load();
+        return *controls_;
+    }
+    void releaseControls() override { controls_.reset(); }
+    std::unique_ptr<Controls> controls_;
+};
