@@ -74,9 +74,10 @@ results_background       results_background.jpg       420 343 jpg
 match_results_banner     match_results_banner.jpg     129  51 jpgtext
 '
 
+# wanted NAME [REQUESTED...]: true when nothing was requested or NAME was
 wanted() {
-    [ $# -eq 0 ] && return 0
     _name=$1; shift
+    [ $# -eq 0 ] && return 0
     for _want in "$@"; do
         [ "$_want" = "$_name" ] && return 0
     done
