@@ -3,8 +3,7 @@
 #include "Navigator.h"
 
 namespace Module1 {
-void Main(Navigator& navigator)
-{
+void Main(Navigator& navigator) {
     navigator.Show(WindowKind::Splash);
     // Paint the splash picture now rather than on the first pass of the event loop.
     navigator.Refresh(WindowKind::Splash);

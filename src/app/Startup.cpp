@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 
-void configureApplication(QApplication&)
-{
+void configureApplication(QApplication&) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setOrganizationName(kApplicationTitle);
     // Only the main window's exit question ends the game.

@@ -2,17 +2,23 @@
 #include "frmMain.h"
 #include "frmMoney.h"
 #include "frmSplash.h"
+#include "match/frmMOpt.h"
+#include "match/frmMatch.h"
+#include "match/frmMatchType.h"
+#include "match/frmResults.h"
 
 namespace {
-template <class F> void add(Navigator& navigator)
-{
+template <class F> void add(Navigator& navigator) {
     navigator.setFactory(F::Kind, [](Navigator& nav) { return std::make_unique<F>(nav); });
 }
 } // namespace
 
-void registerWindows(Navigator& navigator)
-{
+void registerWindows(Navigator& navigator) {
     add<frmSplash>(navigator);
     add<frmMoney>(navigator);
     add<frmMain>(navigator);
+    add<frmMatchType>(navigator);
+    add<frmMOpt>(navigator);
+    add<frmMatch>(navigator);
+    add<frmResults>(navigator);
 }

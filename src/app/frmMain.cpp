@@ -59,8 +59,7 @@ const QString kExitQuestion =
 
 frmMain::frmMain(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMain::buildControls(FormWindow& window)
-{
+void frmMain::buildControls(FormWindow& window) {
     controls_ = std::make_unique<MainControls>();
     auto& ui = *controls_;
     QWidget* client = window.client();
@@ -75,8 +74,7 @@ void frmMain::buildControls(FormWindow& window)
     buildMenus(window);
 }
 
-void frmMain::buildMenus(FormWindow& window)
-{
+void frmMain::buildMenus(FormWindow& window) {
     auto& ui = *controls_;
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -122,52 +120,60 @@ void frmMain::buildMenus(FormWindow& window)
     window.setMenuBar(bar);
 }
 
-bool frmMain::Ask(const QString& question)
-{
+bool frmMain::Ask(const QString& question) {
     return nav_.services().messages->show(question, kGameTitle, MessageIcon::Question,
                                           MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
-bool frmMain::ConfirmExit() { return Ask(kExitQuestion); }
+bool frmMain::ConfirmExit() {
+    return Ask(kExitQuestion);
+}
 
-void frmMain::mnuFileExit_Click()
-{
+void frmMain::mnuFileExit_Click() {
     if (ConfirmExit())
         nav_.EndProgram();
     else
         nav_.Show(*this);
 }
 
-void frmMain::Form_Unload(bool& cancel)
-{
+void frmMain::Form_Unload(bool& cancel) {
     if (ConfirmExit())
         nav_.EndProgram();
     else
         cancel = true;
 }
 
-void frmMain::mnuFileMoney_Click() { nav_.Show(WindowKind::Money); }
-void frmMain::mnuFileLinks_Click() { nav_.Show(WindowKind::Links); }
-void frmMain::mnuMatchPlay_Click() { nav_.Show(WindowKind::MatchType); }
-void frmMain::mnuMatchWC_Click() { nav_.Show(WindowKind::WC2k3); }
-void frmMain::mnuHelpAbout_Click() { nav_.Show(WindowKind::About); }
-void frmMain::mnuHelpReadme_Click() { nav_.Show(WindowKind::Readme); }
+void frmMain::mnuFileMoney_Click() {
+    nav_.Show(WindowKind::Money);
+}
+void frmMain::mnuFileLinks_Click() {
+    nav_.Show(WindowKind::Links);
+}
+void frmMain::mnuMatchPlay_Click() {
+    nav_.Show(WindowKind::MatchType);
+}
+void frmMain::mnuMatchWC_Click() {
+    nav_.Show(WindowKind::WC2k3);
+}
+void frmMain::mnuHelpAbout_Click() {
+    nav_.Show(WindowKind::About);
+}
+void frmMain::mnuHelpReadme_Click() {
+    nav_.Show(WindowKind::Readme);
+}
 
-void frmMain::mnuHelpHelp_Click()
-{
+void frmMain::mnuHelpHelp_Click() {
     // A forward slash on every system: the viewer is given a path, not a shell line.
     nav_.services().launcher->LaunchTarget(nav_.services().executableFolder() +
                                            QStringLiteral("/help.htm"));
 }
 
-void frmMain::SFB1_Click()
-{
+void frmMain::SFB1_Click() {
     if (Ask(QStringLiteral("Do you want to go to the Game's Web Site?")))
         nav_.services().launcher->LaunchTarget(kWebSite);
 }
 
-void frmMain::SFB2_Click()
-{
+void frmMain::SFB2_Click() {
     if (Ask(QStringLiteral("Do you want to send the Developers e-mail?")))
         nav_.services().launcher->LaunchTarget(kDevelopersMail);
 }

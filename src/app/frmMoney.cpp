@@ -48,8 +48,7 @@ const QString kMoneyTitle = QStringLiteral("Money");
 
 frmMoney::frmMoney(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMoney::buildControls(FormWindow& window)
-{
+void frmMoney::buildControls(FormWindow& window) {
     controls_ = std::make_unique<MoneyControls>();
     auto& ui = *controls_;
     QWidget* client = window.client();
@@ -66,8 +65,7 @@ void frmMoney::buildControls(FormWindow& window)
     connect(ui.cmdCancel, &QPushButton::clicked, this, &frmMoney::cmdCancel_Click);
 }
 
-void frmMoney::cmdOK_Click()
-{
+void frmMoney::cmdOK_Click() {
     MessageBoxes& messages = *nav_.services().messages;
     switch (judgeMoney(ui().txtSum->text())) {
     case MoneyVerdict::Accepted:
@@ -86,8 +84,7 @@ void frmMoney::cmdOK_Click()
     }
 }
 
-void frmMoney::cmdCancel_Click()
-{
+void frmMoney::cmdCancel_Click() {
     nav_.services().messages->show(QStringLiteral("You should have entered more money!"),
                                    kMoneyTitle, MessageIcon::Warning, MessageButtons::Ok);
     nav_.Hide(*this);

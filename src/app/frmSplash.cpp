@@ -44,8 +44,7 @@ const ButtonDesign kCmdOK{
 
 frmSplash::frmSplash(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmSplash::buildControls(FormWindow& window)
-{
+void frmSplash::buildControls(FormWindow& window) {
     controls_ = std::make_unique<SplashControls>();
     auto& ui = *controls_;
     QWidget* client = window.client();
@@ -60,13 +59,20 @@ void frmSplash::buildControls(FormWindow& window)
     connect(ui.cmdOK, &QPushButton::clicked, this, &frmSplash::cmdOK_Click);
 }
 
-void frmSplash::Form_Click() { GoToMoney(); }
-void frmSplash::lblCaption_Click() { GoToMoney(); }
-void frmSplash::Label1_Click() { GoToMoney(); }
-void frmSplash::cmdOK_Click() { GoToMoney(); }
+void frmSplash::Form_Click() {
+    GoToMoney();
+}
+void frmSplash::lblCaption_Click() {
+    GoToMoney();
+}
+void frmSplash::Label1_Click() {
+    GoToMoney();
+}
+void frmSplash::cmdOK_Click() {
+    GoToMoney();
+}
 
-void frmSplash::GoToMoney()
-{
+void frmSplash::GoToMoney() {
     nav_.Hide(*this);
     nav_.Show(WindowKind::Money);
 }

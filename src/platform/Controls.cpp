@@ -4,14 +4,12 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-void Label::mousePressEvent(QMouseEvent* event)
-{
+void Label::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
 }
 
-void Label::mouseReleaseEvent(QMouseEvent* event)
-{
+void Label::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     pressed_ = false;
@@ -20,21 +18,18 @@ void Label::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-void Label::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void Label::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
 }
 
-void GraphicalButton::setPicture(const QPixmap& picture)
-{
+void GraphicalButton::setPicture(const QPixmap& picture) {
     picture_ = picture;
     update();
 }
 
-void GraphicalButton::paintEvent(QPaintEvent*)
-{
+void GraphicalButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -50,8 +45,10 @@ void GraphicalButton::paintEvent(QPaintEvent*)
         painter.restore();
     }
     if (!text().isEmpty()) {
-        option.rect = inner.translated(shift);
-        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+        // Long captions wrap onto more lines, as on any command button of the game.
+        painter.drawItemText(inner.translated(shift),
+                             Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+                             isEnabled(), text(), QPalette::ButtonText);
     }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

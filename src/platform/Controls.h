@@ -24,8 +24,8 @@ private:
     bool pressed_ = false;
 };
 
-// A command button in graphical style: its picture is centred on the face and
-// clipped to it, under the caption if there is one.
+// A command button. Its caption wraps at word boundaries; in graphical style its
+// picture is centred on the face and clipped to it, under the caption if any.
 class GraphicalButton : public QPushButton {
     Q_OBJECT
 public:

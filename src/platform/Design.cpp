@@ -4,6 +4,7 @@
 #include "PictureButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,8 +15,7 @@
 
 namespace design {
 
-QColor Colour::toQColor() const
-{
+QColor Colour::toQColor() const {
     const QPalette palette = QApplication::palette();
     switch (kind) {
     case Kind::Fixed:
@@ -32,8 +32,7 @@ QColor Colour::toQColor() const
     return {};
 }
 
-QFont Font::toQFont() const
-{
+QFont Font::toQFont() const {
     QFont font(QString::fromLatin1(face));
     // Point sizes are meant at 96 dots per inch; pixel sizes keep every design the
     // same size whatever the X server reports, and Qt scales them on dense screens.
@@ -43,23 +42,22 @@ QFont Font::toQFont() const
     return font;
 }
 
-void installFontSubstitutes()
-{
+void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Times New Roman"),
+        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
     QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
                                {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
 }
 
 namespace {
-void setColours(QWidget* widget, const Colour& fore, const Colour& back)
-{
+void setColours(QWidget* widget, const Colour& fore, const Colour& back) {
     QPalette palette = widget->palette();
     if (fore.isSet()) {
         palette.setColor(QPalette::WindowText, fore.toQColor());
@@ -74,20 +72,17 @@ void setColours(QWidget* widget, const Colour& fore, const Colour& back)
     widget->setPalette(palette);
 }
 
-void place(QWidget* widget, const char* name, const Twips& rect)
-{
+void place(QWidget* widget, const char* name, const Twips& rect) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(rect.toPixels());
 }
 
-QPixmap picture(const char* path)
-{
+QPixmap picture(const char* path) {
     return QPixmap(QString::fromLatin1(path));
 }
 } // namespace
 
-Label* makeLabel(QWidget* parent, const LabelDesign& d)
-{
+Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     auto* label = new Label(QString::fromUtf8(d.text), parent);
     place(label, d.name, d.rect);
     label->setFont(d.font.toQFont());
@@ -99,8 +94,7 @@ Label* makeLabel(QWidget* parent, const LabelDesign& d)
     return label;
 }
 
-GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d)
-{
+GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
     auto* button = new GraphicalButton(QString::fromUtf8(d.text), parent);
     place(button, d.name, d.rect);
     button->setFont(d.font.toQFont());
@@ -116,8 +110,7 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d)
     return button;
 }
 
-QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d)
-{
+QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d) {
     auto* edit = new QLineEdit(QString::fromUtf8(d.text), parent);
     place(edit, d.name, d.rect);
     edit->setFont(d.font.toQFont());
@@ -125,8 +118,7 @@ QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d)
     return edit;
 }
 
-QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d)
-{
+QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(d.name));
     combo->setFont(d.font.toQFont());
@@ -139,8 +131,7 @@ QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d)
     return combo;
 }
 
-QLabel* makeImage(QWidget* parent, const ImageDesign& d)
-{
+QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
     auto* image = new QLabel(parent);
     place(image, d.name, d.rect);
     image->setPixmap(picture(d.picture));
@@ -148,8 +139,34 @@ QLabel* makeImage(QWidget* parent, const ImageDesign& d)
     return image;
 }
 
-PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d)
-{
+QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
+    auto* box = new QLabel(parent);
+    place(box, d.name, d.rect);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setColours(box, {}, d.backColor);
+    box->setAutoFillBackground(true);
+    int border = 0;
+    if (d.sunkenBorder) {
+        box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        border = box->frameWidth();
+    }
+    if (d.picture) {
+        const QPixmap face = picture(d.picture);
+        box->setPixmap(face);
+        if (d.autoSize)
+            box->resize(face.size() + QSize(2 * border, 2 * border));
+    }
+    return box;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d) {
+    auto* box = new QCheckBox(QString::fromUtf8(d.text), parent);
+    place(box, d.name, d.rect);
+    box->setVisible(d.visible);
+    return box;
+}
+
+PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) {
     auto* button = new PictureButton(parent);
     place(button, d.name, d.rect);
     button->setPicture(QImage(QString::fromLatin1(d.picture)));
@@ -160,8 +177,7 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d)
     return button;
 }
 
-Qt::WindowFlags frameFlags(Frame frame)
-{
+Qt::WindowFlags frameFlags(Frame frame) {
     switch (frame) {
     case Frame::None:
         return Qt::Window | Qt::FramelessWindowHint;
@@ -172,20 +188,17 @@ Qt::WindowFlags frameFlags(Frame frame)
                Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case Frame::Sizable:
         return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-               Qt::WindowCloseButtonHint;
+               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     case Frame::FixedTool:
         return Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case Frame::SizableTool:
-        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-               Qt::WindowCloseButtonHint;
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     }
     return Qt::Window;
 }
 
-void centreOnScreen(QWidget* window)
-{
+void centreOnScreen(QWidget* window) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window->move(screen.center() - window->rect().center());
 }

@@ -14,17 +14,22 @@ class Label;
 class GraphicalButton;
 class QLineEdit;
 class QComboBox;
+class QCheckBox;
 class PictureButton;
 
 namespace design {
 
 // 15 twips make one logical pixel at 96 dots per inch.
 constexpr int kTwipsPerPixel = 15;
-constexpr int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+constexpr int pixels(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
 
 struct Twips {
     int left = 0, top = 0, width = 0, height = 0;
-    QRect toPixels() const { return QRect(pixels(left), pixels(top), pixels(width), pixels(height)); }
+    QRect toPixels() const {
+        return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
+    }
 };
 
 struct Rgb {
@@ -39,7 +44,9 @@ struct Colour {
     constexpr bool isSet() const { return kind != Kind::None; }
     QColor toQColor() const;
 };
-constexpr Colour rgb(int r, int g, int b) { return {Colour::Kind::Fixed, {r, g, b}}; }
+constexpr Colour rgb(int r, int g, int b) {
+    return {Colour::Kind::Fixed, {r, g, b}};
+}
 constexpr Colour kButtonFace{Colour::Kind::ButtonFace, {}};
 constexpr Colour kButtonText{Colour::Kind::ButtonText, {}};
 constexpr Colour kWindowBackground{Colour::Kind::WindowBackground, {}};
@@ -56,12 +63,12 @@ struct Font {
 void installFontSubstitutes();
 
 enum class Frame {
-    None,         // no border, no title bar
-    FixedSingle,  // fixed size, title bar
-    FixedDialog,  // fixed size dialog frame
-    Sizable,      // resizable, close and minimize buttons
-    FixedTool,    // small caption, close box, fixed size, no taskbar entry
-    SizableTool,  // small caption, close box, resizable, no taskbar entry
+    None,        // no border, no title bar
+    FixedSingle, // fixed size, title bar
+    FixedDialog, // fixed size dialog frame
+    Sizable,     // resizable, close and minimize buttons
+    FixedTool,   // small caption, close box, fixed size, no taskbar entry
+    SizableTool, // small caption, close box, resizable, no taskbar entry
 };
 
 enum class StartPosition { Default, CenterScreen, Manual };
@@ -108,6 +115,22 @@ struct ImageDesign {
     Twips rect;
 };
 
+struct PictureBoxDesign {
+    const char* name;
+    const char* picture; // may be none: then a plain area for other controls
+    Twips rect;
+    bool sunkenBorder = true; // a 3D border two pixels wide
+    bool autoSize = false;    // shrinks or grows to the picture plus its border
+    Colour backColor = kButtonFace;
+};
+
+struct CheckBoxDesign {
+    const char* name;
+    const char* text;
+    Twips rect;
+    bool visible = true;
+};
+
 struct PictureButtonDesign {
     const char* name;
     const char* picture;
@@ -123,6 +146,8 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d);
 QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d);
 QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d);
 QLabel* makeImage(QWidget* parent, const ImageDesign& d);
+QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d);
+QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d);
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
 
 // Window flags for a frame style.

@@ -12,30 +12,47 @@
 
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     : QWidget(parent),
-      designSize_(design::pixels(design.clientWidth), design::pixels(design.clientHeight))
-{
+      designSize_(design::pixels(design.clientWidth), design::pixels(design.clientHeight)) {
     setObjectName(QStringLiteral("client"));
-    backColor_ = design.backColor.isSet() ? design.backColor.toQColor()
-                                          : palette().color(QPalette::Button);
+    drawingFont_ = font();
+    drawingColor_ = palette().color(QPalette::ButtonText);
+    backColor_ =
+        design.backColor.isSet() ? design.backColor.toQColor() : palette().color(QPalette::Button);
     if (design.picture)
         picture_ = QPixmap(QString::fromLatin1(design.picture));
 }
 
-void ClientArea::paintEvent(QPaintEvent*)
-{
+void ClientArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), backColor_);
     if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
+    // Kept as text rather than pixels, so it is drawn crisp at any scale.
+    for (const PrintedLine& line : printed_) {
+        painter.setFont(line.font);
+        painter.setPen(line.colour);
+        painter.drawText(line.topLeft + QPoint(0, QFontMetrics(line.font).ascent()), line.text);
+    }
 }
 
-void ClientArea::mousePressEvent(QMouseEvent* event)
-{
+void ClientArea::Print(const QString& text) {
+    printed_.append({drawingPosition_, text, drawingFont_, drawingColor_});
+    drawingPosition_ = QPoint(0, drawingPosition_.y() + QFontMetrics(drawingFont_).height());
+    update();
+}
+
+QStringList ClientArea::printedLines() const {
+    QStringList lines;
+    for (const PrintedLine& line : printed_)
+        lines.append(line.text);
+    return lines;
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
 }
 
-void ClientArea::mouseReleaseEvent(QMouseEvent* event)
-{
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release of the left button over the same area.
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
@@ -45,8 +62,7 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event)
 }
 
 FormWindow::FormWindow(Form& form, const FormDesign& design)
-    : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design)
-{
+    : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design) {
     using design::Frame;
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromUtf8(design.caption));
@@ -79,26 +95,22 @@ FormWindow::FormWindow(Form& form, const FormDesign& design)
     fitToClient();
 }
 
-bool FormWindow::isSizable() const
-{
+bool FormWindow::isSizable() const {
     return design_.frame == design::Frame::Sizable || design_.frame == design::Frame::SizableTool;
 }
 
-void FormWindow::setMenuBar(QMenuBar* menuBar)
-{
+void FormWindow::setMenuBar(QMenuBar* menuBar) {
     layout_->setMenuBar(menuBar);
     fitToClient();
 }
 
-void FormWindow::fitToClient()
-{
+void FormWindow::fitToClient() {
     layout_->activate();
     if (isSizable())
         resize(layout_->totalSizeHint());
 }
 
-void FormWindow::keyPressEvent(QKeyEvent* event)
-{
+void FormWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (event->modifiers() & ~(Qt::KeypadModifier)) {
         QWidget::keyPressEvent(event);
@@ -116,8 +128,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void FormWindow::closeEvent(QCloseEvent* event)
-{
+void FormWindow::closeEvent(QCloseEvent* event) {
     // The Form decides whether and how the window goes away.
     event->ignore();
     form_.closeFromFrame();
@@ -125,13 +136,11 @@ void FormWindow::closeEvent(QCloseEvent* event)
 
 Form::Form(const FormDesign& design) : design_(design) {}
 
-Form::~Form()
-{
+Form::~Form() {
     delete window_.data();
 }
 
-void Form::load()
-{
+void Form::load() {
     if (window_)
         return;
     window_ = new FormWindow(*this, design_);
@@ -142,13 +151,13 @@ void Form::load()
     Form_Load();
 }
 
-void Form::placeWindow()
-{
+void Form::placeWindow() {
     using design::StartPosition;
     const QSize size = window_->size();
     if (design_.position == StartPosition::CenterScreen) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        window_->setGeometry(QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        window_->setGeometry(
+            QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
     } else if (design_.position == StartPosition::Manual) {
         // The design places the client area; the frame sits around it.
         window_->setGeometry(
@@ -156,8 +165,7 @@ void Form::placeWindow()
     }
 }
 
-void Form::show()
-{
+void Form::show() {
     load();
     if (!window_)
         return; // Form_Load unloaded the window again
@@ -178,15 +186,13 @@ void Form::show()
     }
 }
 
-void Form::hide()
-{
+void Form::hide() {
     load();
     if (window_)
         window_->hide();
 }
 
-bool Form::unload()
-{
+bool Form::unload() {
     if (!window_)
         return true;
     bool cancel = false;
@@ -197,8 +203,7 @@ bool Form::unload()
     return true;
 }
 
-void Form::destroyWindow()
-{
+void Form::destroyWindow() {
     if (!window_)
         return;
     FormWindow* window = window_;
@@ -209,36 +214,31 @@ void Form::destroyWindow()
     window->deleteLater();
 }
 
-void Form::refresh()
-{
+void Form::refresh() {
     load();
     if (window_)
         window_->repaint();
 }
 
-QString Form::caption()
-{
+QString Form::caption() {
     load();
     return window_ ? window_->windowTitle() : QString();
 }
 
-void Form::setCaption(const QString& caption)
-{
+void Form::setCaption(const QString& caption) {
     load();
     if (window_)
         window_->setWindowTitle(caption);
 }
 
-void Form::closeFromFrame()
-{
+void Form::closeFromFrame() {
     if (!design_.closeBox || !window_)
         return;
     if (unload() && onUnloadedFromFrame)
         onUnloadedFromFrame(*this);
 }
 
-void Form::setTabOrder(std::initializer_list<QWidget*> controls)
-{
+void Form::setTabOrder(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;
     QList<QLabel*> pendingLabels;
     for (QWidget* control : controls) {

@@ -43,6 +43,15 @@ public:
     ClientArea(const FormDesign& design, QWidget* parent);
     QSize sizeHint() const override { return designSize_; }
 
+    // Text drawn on the window goes into its persistent image: it stays through
+    // covering, moving and changes of screen scale, and goes only with the window.
+    void setDrawingFont(const QFont& font) { drawingFont_ = font; }
+    void setDrawingColor(const QColor& colour) { drawingColor_ = colour; }
+    // Draws one line at the drawing position, with the picture showing between the
+    // letters, and moves the drawing position to the start of the next line.
+    void Print(const QString& text);
+    QStringList printedLines() const;
+
 signals:
     void clicked();
 
@@ -52,8 +61,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct PrintedLine {
+        QPoint topLeft;
+        QString text;
+        QFont font;
+        QColor colour;
+    };
+
     QSize designSize_;
     QColor backColor_;
+    QFont drawingFont_;
+    QColor drawingColor_;
+    QPoint drawingPosition_;
+    QList<PrintedLine> printed_;
     QPixmap picture_;
     bool pressed_ = false;
 };
@@ -143,8 +163,7 @@ public:
     using Form::Form;
 
 protected:
-    Controls& ui()
-    {
+    Controls& ui() {
         load();
         return *controls_;
     }

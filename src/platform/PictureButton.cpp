@@ -9,46 +9,39 @@ namespace {
 // so anything within this distance of it per channel counts as the mask colour.
 constexpr int kMaskTolerance = 40;
 
-bool nearColour(QRgb pixel, const QColor& colour)
-{
+bool nearColour(QRgb pixel, const QColor& colour) {
     return std::abs(qRed(pixel) - colour.red()) <= kMaskTolerance &&
            std::abs(qGreen(pixel) - colour.green()) <= kMaskTolerance &&
            std::abs(qBlue(pixel) - colour.blue()) <= kMaskTolerance;
 }
 } // namespace
 
-PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
-{
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     backColor_ = palette().color(QPalette::Button);
 }
 
-void PictureButton::setPicture(const QImage& picture)
-{
+void PictureButton::setPicture(const QImage& picture) {
     picture_ = picture;
     rebuildFace();
 }
 
-void PictureButton::setBackColor(const QColor& colour)
-{
+void PictureButton::setBackColor(const QColor& colour) {
     backColor_ = colour;
     update();
 }
 
-void PictureButton::setMaskColor(const QColor& colour)
-{
+void PictureButton::setMaskColor(const QColor& colour) {
     maskColor_ = colour;
     rebuildFace();
 }
 
-void PictureButton::setUseMask(bool useMask)
-{
+void PictureButton::setUseMask(bool useMask) {
     useMask_ = useMask;
     rebuildFace();
 }
 
-void PictureButton::rebuildFace()
-{
+void PictureButton::rebuildFace() {
     if (picture_.isNull()) {
         face_ = QPixmap();
     } else if (!useMask_) {
@@ -67,13 +60,11 @@ void PictureButton::rebuildFace()
     update();
 }
 
-QSize PictureButton::sizeHint() const
-{
+QSize PictureButton::sizeHint() const {
     return picture_.isNull() ? QSize(75, 23) : picture_.size() + QSize(8, 8);
 }
 
-void PictureButton::paintEvent(QPaintEvent*)
-{
+void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect();
     painter.fillRect(r, backColor_);

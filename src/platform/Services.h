@@ -2,9 +2,11 @@
 // What the windows need from the outside world. main.cpp fills these with the real
 // implementations; the tests fill them with fakes.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class MessageIcon { None, Question, Error, Warning, Information };
 enum class MessageButtons { Ok, YesNo };
@@ -27,9 +29,40 @@ public:
     virtual void LaunchTarget(const QString& target) = 0;
 };
 
+// The per-user settings of the game, stored under its application name.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // Nothing when the value has never been stored.
+    virtual std::optional<QString> GetSetting(const QString& section, const QString& key) = 0;
+    // Best effort: a store that cannot be written keeps the game going.
+    virtual void SaveSetting(const QString& section, const QString& key, const QString& value) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // An ordinary file: not a folder, not hidden.
+    virtual bool isOrdinaryFile(const QString& path) = 0;
+    // The whole content, or nothing when the file cannot be opened or read.
+    virtual std::optional<QByteArray> readAll(const QString& path) = 0;
+};
+
+// Uniform pseudo-random numbers, reseeded from the time of day.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void Randomize() = 0;
+    // The next number in [0, 1), single precision.
+    virtual float Rnd() = 0;
+};
+
 struct Services {
     MessageBoxes* messages = nullptr;
     Launcher* launcher = nullptr;
+    SettingsStore* settings = nullptr;
+    FileSystem* files = nullptr;
+    RandomSource* random = nullptr;
     // The folder that holds the executable, without a trailing separator.
     std::function<QString()> executableFolder;
     // Ends the program at once with the given exit code.

@@ -2,15 +2,19 @@
 // Fake services for the window tests: scripted answers, recorded launches.
 
 #include "app/Navigator.h"
+#include "platform/RealServices.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <random>
 
 struct ShownMessage {
     QString text;
@@ -28,8 +32,7 @@ public:
     std::function<void(const ShownMessage&)> whileOpen;
 
     MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
-                       MessageButtons buttons) override
-    {
+                       MessageButtons buttons) override {
         shown.append({text, title.isEmpty() ? kApplicationTitle : title, icon, buttons});
         if (whileOpen)
             whileOpen(shown.last());
@@ -45,24 +48,68 @@ public:
     void LaunchTarget(const QString& target) override { targets.append(target); }
 };
 
-// A whole game on fake services.
+class FakeSettings : public SettingsStore {
+public:
+    QMap<QString, QString> values; // "section/key" -> text
+    int writes = 0;
+    std::optional<QString> GetSetting(const QString& section, const QString& key) override {
+        const auto it = values.constFind(section + '/' + key);
+        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+    void SaveSetting(const QString& section, const QString& key, const QString& value) override {
+        ++writes;
+        values[section + '/' + key] = value;
+    }
+};
+
+// Scripted numbers first; after them, a fixed pseudo-random sequence.
+class FakeRandom : public RandomSource {
+public:
+    QList<float> script;
+    int reseeds = 0;
+    void Randomize() override { ++reseeds; }
+    float Rnd() override {
+        if (!script.isEmpty())
+            return script.takeFirst();
+        return static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
+    }
+
+private:
+    std::mt19937 generator_{12345};
+};
+
+// A whole game on fake services. Files are real, in a temporary folder that stands
+// for the executable's folder.
 struct FakeGame {
     FakeMessageBoxes messages;
     FakeLauncher launcher;
+    FakeSettings settings;
+    FakeRandom random;
+    DiskFileSystem files;
     QTemporaryDir folder;
     QList<int> quitCodes;
     Navigator nav{services()};
 
     FakeGame() { registerWindows(nav); }
 
-    Services services()
-    {
+    Services services() {
         Services s;
         s.messages = &messages;
         s.launcher = &launcher;
+        s.settings = &settings;
+        s.files = &files;
+        s.random = &random;
         s.executableFolder = [this] { return folder.path(); };
         s.quit = [this](int code) { quitCodes.append(code); };
         return s;
+    }
+
+    // Writes a file beside the "executable".
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        file.write(content);
     }
 
     template <class F> F& get() { return nav.get<F>(); }
@@ -70,14 +117,12 @@ struct FakeGame {
     bool shown(WindowKind kind) { return form(kind) && form(kind)->isShown(); }
     bool loaded(WindowKind kind) { return form(kind) && form(kind)->isLoaded(); }
     // Makes a window the active one, as a click on it would, so keys reach it.
-    static bool activate(QWidget* window)
-    {
+    static bool activate(QWidget* window) {
         window->activateWindow();
         return QTest::qWaitForWindowActive(window);
     }
     // Lets deferred deletions of unloaded windows happen.
-    static void settle()
-    {
+    static void settle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }

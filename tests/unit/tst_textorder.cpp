@@ -13,8 +13,7 @@ private slots:
     void order();
 };
 
-void TestTextOrder::verdict_data()
-{
+void TestTextOrder::verdict_data() {
     QTest::addColumn<QString>("offered");
     QTest::addColumn<MoneyVerdict>("expected");
     const auto good = MoneyVerdict::Accepted;
@@ -50,33 +49,35 @@ void TestTextOrder::verdict_data()
     QTest::newRow("99 and a space") << "99 " << good;
 }
 
-void TestTextOrder::verdict()
-{
+void TestTextOrder::verdict() {
     QFETCH(QString, offered);
     QFETCH(MoneyVerdict, expected);
     QCOMPARE(judgeMoney(offered), expected);
 }
 
-void TestTextOrder::order_data()
-{
+void TestTextOrder::order_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
     QTest::addColumn<int>("sign");
 
-    QTest::newRow("equal") << "abc" << "abc" << 0;
-    QTest::newRow("prefix is smaller") << "98" << "985" << -1;
-    QTest::newRow("first difference decides") << "1000" << "99" << -1;
-    QTest::newRow("case-sensitive: capitals first") << "Zebra" << "apple" << -1;
+    QTest::newRow("equal") << "abc"
+                           << "abc" << 0;
+    QTest::newRow("prefix is smaller") << "98"
+                                       << "985" << -1;
+    QTest::newRow("first difference decides") << "1000"
+                                              << "99" << -1;
+    QTest::newRow("case-sensitive: capitals first") << "Zebra"
+                                                    << "apple" << -1;
     QTest::newRow("no locale folding") << QString::fromUtf8("\u00E9") << "f" << 1;
     // 16-bit code units: a surrogate (0xD83D) sorts below U+FF10 even though the
     // character it starts lies above it.
     QTest::newRow("code units, not code points")
         << QString::fromUtf8("\U0001F4B0") << QString::fromUtf8("\uFF10") << -1;
-    QTest::newRow("empty is smallest") << "" << " " << -1;
+    QTest::newRow("empty is smallest") << ""
+                                       << " " << -1;
 }
 
-void TestTextOrder::order()
-{
+void TestTextOrder::order() {
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(int, sign);

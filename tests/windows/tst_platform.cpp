@@ -54,32 +54,30 @@ public:
     bool refuseUnload = false;
 
 protected:
-    void buildControls(FormWindow& window) override
-    {
+    void buildControls(FormWindow& window) override {
         controls_ = std::make_unique<ProbeControls>();
         QWidget* client = window.client();
         controls_->lblName = design::makeLabel(client, {"lblName", "&Name", {0, 0, 900, 300}});
-        controls_->txtName = design::makeTextBox(client, {"txtName", "design", {900, 0, 1500, 300}});
-        controls_->cmdDefault = design::makeButton(client, {"cmdDefault", "Go", {0, 600, 900, 400}});
-        controls_->cmdCancel =
-            design::makeButton(client, {"cmdCancel", "Stop", {900, 600, 900, 400}, {}, {},
-                                        nullptr, false});
+        controls_->txtName =
+            design::makeTextBox(client, {"txtName", "design", {900, 0, 1500, 300}});
+        controls_->cmdDefault =
+            design::makeButton(client, {"cmdDefault", "Go", {0, 600, 900, 400}});
+        controls_->cmdCancel = design::makeButton(
+            client, {"cmdCancel", "Stop", {900, 600, 900, 400}, {}, {}, nullptr, false});
         window.setDefaultButton(controls_->cmdDefault);
         window.setCancelButton(controls_->cmdCancel);
         setTabOrder({controls_->lblName, controls_->txtName, controls_->cmdDefault});
         QObject::connect(controls_->cmdDefault, &QPushButton::clicked, [this] { ++defaultClicks; });
         QObject::connect(controls_->cmdCancel, &QPushButton::clicked, [this] { ++cancelClicks; });
     }
-    void Form_Load() override
-    {
+    void Form_Load() override {
         ++loads;
         memberSeenAtLoad = member;
         ui().txtName->setText(QStringLiteral("set at load"));
         if (unloadWhileLoading)
             unload();
     }
-    void Form_Unload(bool& cancel) override
-    {
+    void Form_Unload(bool& cancel) override {
         ++unloadRequests;
         cancel = refuseUnload;
     }
@@ -92,8 +90,7 @@ public:
 };
 
 struct ProbeGame : FakeGame {
-    ProbeGame()
-    {
+    ProbeGame() {
         nav.setFactory(WindowKind::About, [](Navigator&) { return std::make_unique<frmProbe>(); });
         nav.setFactory(WindowKind::Egg, [](Navigator&) { return std::make_unique<frmNoClose>(); });
     }
@@ -117,8 +114,7 @@ private slots:
     void pictureButtonMasksItsColourAndAnswersSpace();
 };
 
-void TestPlatform::readingAControlLoadsTheWindowHiddenFirst()
-{
+void TestPlatform::readingAControlLoadsTheWindowHiddenFirst() {
     ProbeGame game;
     QVERIFY(!game.loaded(WindowKind::About));
     // The reader sees what Form_Load put there, and nothing comes on screen.
@@ -128,8 +124,7 @@ void TestPlatform::readingAControlLoadsTheWindowHiddenFirst()
     QVERIFY(!game.shown(WindowKind::About));
 }
 
-void TestPlatform::showNeitherReloadsNorResets()
-{
+void TestPlatform::showNeitherReloadsNorResets() {
     ProbeGame game;
     game.nav.Show(WindowKind::About);
     QVERIFY(game.shown(WindowKind::About));
@@ -142,8 +137,7 @@ void TestPlatform::showNeitherReloadsNorResets()
     QCOMPARE(game.probe().loads, 1);
 }
 
-void TestPlatform::unloadDestroysControlsButKeepsTheObject()
-{
+void TestPlatform::unloadDestroysControlsButKeepsTheObject() {
     ProbeGame game;
     game.nav.Show(WindowKind::About);
     frmProbe* instance = &game.probe();
@@ -165,8 +159,7 @@ void TestPlatform::unloadDestroysControlsButKeepsTheObject()
     QCOMPARE(instance->unloadRequests, 1);
 }
 
-void TestPlatform::windowThatUnloadsItselfWhileLoadingIsNeverShown()
-{
+void TestPlatform::windowThatUnloadsItselfWhileLoadingIsNeverShown() {
     ProbeGame game;
     game.probe().unloadWhileLoading = true;
     game.nav.Show(WindowKind::About);
@@ -177,8 +170,7 @@ void TestPlatform::windowThatUnloadsItselfWhileLoadingIsNeverShown()
     QVERIFY(game.quitCodes.isEmpty());
 }
 
-void TestPlatform::closingFromTheFrameIsAnUnloadThatMayBeCancelled()
-{
+void TestPlatform::closingFromTheFrameIsAnUnloadThatMayBeCancelled() {
     ProbeGame game;
     game.nav.Show(WindowKind::Main); // a main window exists, so closing others ends nothing
     game.nav.Show(WindowKind::About);
@@ -193,8 +185,7 @@ void TestPlatform::closingFromTheFrameIsAnUnloadThatMayBeCancelled()
     QVERIFY(game.quitCodes.isEmpty());
 }
 
-void TestPlatform::windowWithoutCloseBoxIgnoresClose()
-{
+void TestPlatform::windowWithoutCloseBoxIgnoresClose() {
     ProbeGame game;
     game.nav.Show(WindowKind::Egg);
     auto& window = *game.get<frmNoClose>().window();
@@ -204,8 +195,7 @@ void TestPlatform::windowWithoutCloseBoxIgnoresClose()
     QCOMPARE(game.get<frmNoClose>().unloadRequests, 0);
 }
 
-void TestPlatform::endProgramRemovesEveryWindowWithoutAsking()
-{
+void TestPlatform::endProgramRemovesEveryWindowWithoutAsking() {
     ProbeGame game;
     game.nav.Show(WindowKind::About);
     game.nav.Show(WindowKind::Egg);
@@ -217,8 +207,7 @@ void TestPlatform::endProgramRemovesEveryWindowWithoutAsking()
     QCOMPARE(game.quitCodes, QList<int>{0});
 }
 
-void TestPlatform::kindsNotInTheGameAreIgnored()
-{
+void TestPlatform::kindsNotInTheGameAreIgnored() {
     FakeGame game;
     game.nav.setFactory(WindowKind::Readme, nullptr);
     game.nav.Show(WindowKind::Readme);
@@ -227,8 +216,7 @@ void TestPlatform::kindsNotInTheGameAreIgnored()
     QCOMPARE(game.form(WindowKind::Readme), nullptr);
 }
 
-void TestPlatform::enterAndEscapeReachDefaultAndHiddenCancelButtons()
-{
+void TestPlatform::enterAndEscapeReachDefaultAndHiddenCancelButtons() {
     ProbeGame game;
     game.nav.Show(WindowKind::About);
     frmProbe& probe = game.probe();
@@ -240,8 +228,7 @@ void TestPlatform::enterAndEscapeReachDefaultAndHiddenCancelButtons()
     QCOMPARE(probe.cancelClicks, 1);
 }
 
-void TestPlatform::labelMnemonicFocusesTheNextControl()
-{
+void TestPlatform::labelMnemonicFocusesTheNextControl() {
     ProbeGame game;
     game.nav.Show(WindowKind::About);
     FormWindow* window = game.probe().window();
@@ -252,8 +239,7 @@ void TestPlatform::labelMnemonicFocusesTheNextControl()
     QCOMPARE(QApplication::focusWidget(), game.probe().txtName());
 }
 
-void TestPlatform::pictureButtonMasksItsColourAndAnswersSpace()
-{
+void TestPlatform::pictureButtonMasksItsColourAndAnswersSpace() {
     QImage picture(4, 1, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(255, 255, 255)); // the mask colour
     picture.setPixel(1, 0, qRgb(250, 248, 252)); // the same after JPEG compression

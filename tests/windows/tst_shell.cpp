@@ -21,8 +21,7 @@ namespace {
 const QString kExitQuestion =
     QStringLiteral("Are you sure you want to exit? Indians haven't won with their best!");
 
-template <class T> T* child(Form& form, const char* name)
-{
+template <class T> T* child(Form& form, const char* name) {
     auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
     if (!found)
         qFatal("no control %s in %s", name, form.formDesign().name);
@@ -30,14 +29,12 @@ template <class T> T* child(Form& form, const char* name)
 }
 
 // Runs the game on to the money dialog and, if asked, on to the main window.
-void startGame(FakeGame& game)
-{
+void startGame(FakeGame& game) {
     Module1::Main(game.nav);
     QTest::mouseClick(game.get<frmSplash>().window()->client(), Qt::LeftButton);
 }
 
-void reachMainWindow(FakeGame& game)
-{
+void reachMainWindow(FakeGame& game) {
     startGame(game);
     QTest::keyClick(game.get<frmMoney>().txtSum(), Qt::Key_Return);
     game.messages.shown.clear();
@@ -68,8 +65,7 @@ private slots:
     void menuItemsForLaterWindowsAreHarmless();
 };
 
-void TestShell::startShowsOnlyTheSplash()
-{
+void TestShell::startShowsOnlyTheSplash() {
     FakeGame game;
     Module1::Main(game.nav);
     QVERIFY(game.shown(WindowKind::Splash));
@@ -83,8 +79,7 @@ void TestShell::startShowsOnlyTheSplash()
     QCOMPARE(child<QPushButton>(game.get<frmSplash>(), "cmdOK")->y(), 344);
 }
 
-void TestShell::splashContinuesToMoney_data()
-{
+void TestShell::splashContinuesToMoney_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("click on the picture") << "picture";
     QTest::newRow("click on the title") << "lblCaption";
@@ -93,8 +88,7 @@ void TestShell::splashContinuesToMoney_data()
     QTest::newRow("Alt+O") << "alt+o";
 }
 
-void TestShell::splashContinuesToMoney()
-{
+void TestShell::splashContinuesToMoney() {
     QFETCH(QString, how);
     FakeGame game;
     Module1::Main(game.nav);
@@ -122,22 +116,27 @@ void TestShell::splashContinuesToMoney()
     QVERIFY(game.messages.shown.isEmpty());
 }
 
-void TestShell::startButtonJudgesTheMoney_data()
-{
+void TestShell::startButtonJudgesTheMoney_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("toMain");
-    QTest::newRow("b100") << "b100" << "Good!" << true;
-    QTest::newRow("a hidden code") << "xyzzy" << "Good!" << true;
-    QTest::newRow("100") << "100" << "Wrong Money!" << false;
-    QTest::newRow("150") << "150" << "Wrong Money!" << false;
-    QTest::newRow("empty") << "" << "Wrong Money!" << false;
-    QTest::newRow("98") << "98" << "" << false;
-    QTest::newRow("99") << "99" << "" << false;
+    QTest::newRow("b100") << "b100"
+                          << "Good!" << true;
+    QTest::newRow("a hidden code") << "xyzzy"
+                                   << "Good!" << true;
+    QTest::newRow("100") << "100"
+                         << "Wrong Money!" << false;
+    QTest::newRow("150") << "150"
+                         << "Wrong Money!" << false;
+    QTest::newRow("empty") << ""
+                           << "Wrong Money!" << false;
+    QTest::newRow("98") << "98"
+                        << "" << false;
+    QTest::newRow("99") << "99"
+                        << "" << false;
 }
 
-void TestShell::startButtonJudgesTheMoney()
-{
+void TestShell::startButtonJudgesTheMoney() {
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(bool, toMain);
@@ -167,8 +166,7 @@ void TestShell::startButtonJudgesTheMoney()
         QCOMPARE(money.window()->focusWidget(), money.txtSum());
 }
 
-void TestShell::refusedMoneyKeepsHugeTextAndFocus()
-{
+void TestShell::refusedMoneyKeepsHugeTextAndFocus() {
     FakeGame game;
     startGame(game);
     frmMoney& money = game.get<frmMoney>();
@@ -182,8 +180,7 @@ void TestShell::refusedMoneyKeepsHugeTextAndFocus()
     QVERIFY(game.shown(WindowKind::Money));
 }
 
-void TestShell::escapeSkipsTheMoneyWhateverTheText()
-{
+void TestShell::escapeSkipsTheMoneyWhateverTheText() {
     for (const QString& typed : {QStringLiteral("b100"), QStringLiteral("100"), QString()}) {
         FakeGame game;
         startGame(game);
@@ -204,8 +201,7 @@ void TestShell::escapeSkipsTheMoneyWhateverTheText()
     }
 }
 
-void TestShell::moneyMnemonicFocusesTheBox()
-{
+void TestShell::moneyMnemonicFocusesTheBox() {
     FakeGame game;
     startGame(game);
     frmMoney& money = game.get<frmMoney>();
@@ -215,8 +211,7 @@ void TestShell::moneyMnemonicFocusesTheBox()
     QCOMPARE(QApplication::focusWidget(), money.txtSum());
 }
 
-void TestShell::enterMoneyAgainShowsTheLastText()
-{
+void TestShell::enterMoneyAgainShowsTheLastText() {
     FakeGame game;
     startGame(game);
     frmMoney& money = game.get<frmMoney>();
@@ -236,8 +231,7 @@ void TestShell::enterMoneyAgainShowsTheLastText()
     QCOMPARE(game.get<frmMain>().window(), mainWindow);
 }
 
-void TestShell::closingMoneyBeforeMainEndsTheGame()
-{
+void TestShell::closingMoneyBeforeMainEndsTheGame() {
     FakeGame game;
     startGame(game);
     game.get<frmMoney>().window()->close();
@@ -246,8 +240,7 @@ void TestShell::closingMoneyBeforeMainEndsTheGame()
     QVERIFY(game.messages.shown.isEmpty());
 }
 
-void TestShell::closingMoneyAfterMainLosesOnlyItsText()
-{
+void TestShell::closingMoneyAfterMainLosesOnlyItsText() {
     FakeGame game;
     reachMainWindow(game);
     child<QAction>(game.get<frmMain>(), "mnuFileMoney")->trigger();
@@ -260,8 +253,7 @@ void TestShell::closingMoneyAfterMainLosesOnlyItsText()
     QVERIFY(!game.shown(WindowKind::Money));
 }
 
-void TestShell::exitQuestion_data()
-{
+void TestShell::exitQuestion_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("yes");
     for (const char* how : {"Ctrl+C", "menu", "close box"}) {
@@ -270,8 +262,7 @@ void TestShell::exitQuestion_data()
     }
 }
 
-void TestShell::exitQuestion()
-{
+void TestShell::exitQuestion() {
     QFETCH(QString, how);
     QFETCH(bool, yes);
     FakeGame game;
@@ -307,8 +298,7 @@ void TestShell::exitQuestion()
     }
 }
 
-void TestShell::helpOpensThePageBesideTheExecutable()
-{
+void TestShell::helpOpensThePageBesideTheExecutable() {
     FakeGame game;
     reachMainWindow(game);
     FormWindow* main = game.get<frmMain>().window();
@@ -320,8 +310,7 @@ void TestShell::helpOpensThePageBesideTheExecutable()
     QVERIFY(game.messages.shown.isEmpty());
 }
 
-void TestShell::pictureButtonsAskFirst_data()
-{
+void TestShell::pictureButtonsAskFirst_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
@@ -334,8 +323,7 @@ void TestShell::pictureButtonsAskFirst_data()
     QTest::newRow("mail, No") << "SFB2" << false << mail << QString();
 }
 
-void TestShell::pictureButtonsAskFirst()
-{
+void TestShell::pictureButtonsAskFirst() {
     QFETCH(QString, button);
     QFETCH(bool, yes);
     QFETCH(QString, question);
@@ -343,8 +331,7 @@ void TestShell::pictureButtonsAskFirst()
     FakeGame game;
     reachMainWindow(game);
     game.messages.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
-    QTest::mouseClick(child<PictureButton>(game.get<frmMain>(), button.toLatin1()),
-                      Qt::LeftButton);
+    QTest::mouseClick(child<PictureButton>(game.get<frmMain>(), button.toLatin1()), Qt::LeftButton);
     QCOMPARE(game.messages.shown.size(), 1);
     QCOMPARE(game.messages.shown.first().text, question);
     QCOMPARE(game.messages.shown.first().title, QStringLiteral("The Wicketvale"));
@@ -355,8 +342,7 @@ void TestShell::pictureButtonsAskFirst()
         QVERIFY(target.endsWith(button == "SFB2" ? "?subject=TheWicketvale" : "/"));
 }
 
-void TestShell::menusMatchTheDesign()
-{
+void TestShell::menusMatchTheDesign() {
     FakeGame game;
     reachMainWindow(game);
     frmMain& main = game.get<frmMain>();
@@ -367,10 +353,10 @@ void TestShell::menusMatchTheDesign()
             seen << (item->isSeparator() ? QStringLiteral("-")
                                          : item->text() + " " + item->shortcut().toString());
     }
-    QCOMPARE(seen, QStringList({"&File", "Enter &Money Again Ctrl+M", "&Links Ctrl+L", "-",
-                                "E&xit Ctrl+C", "&Match", "&Play Match Ctrl+P",
-                                "&World Cup 2003 Ctrl+W", "&Help", "&Help F1", "&About F2",
-                                "&Readme Ctrl+R"}));
+    QCOMPARE(seen,
+             QStringList({"&File", "Enter &Money Again Ctrl+M", "&Links Ctrl+L", "-",
+                          "E&xit Ctrl+C", "&Match", "&Play Match Ctrl+P", "&World Cup 2003 Ctrl+W",
+                          "&Help", "&Help F1", "&About F2", "&Readme Ctrl+R"}));
     // The two picture buttons come first in tab order: e-mail, then web site.
     QVERIFY(FakeGame::activate(main.window()));
     QCOMPARE(QApplication::focusWidget(), child<PictureButton>(main, "SFB2"));
@@ -381,12 +367,10 @@ void TestShell::menusMatchTheDesign()
     QVERIFY(main.window()->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-void TestShell::menuItemsForLaterWindowsAreHarmless()
-{
+void TestShell::menuItemsForLaterWindowsAreHarmless() {
     FakeGame game;
     reachMainWindow(game);
-    for (const char* name :
-         {"mnuFileLinks", "mnuMatchPlay", "mnuMatchWC", "mnuHelpAbout", "mnuHelpReadme"}) {
+    for (const char* name : {"mnuFileLinks", "mnuMatchWC", "mnuHelpAbout", "mnuHelpReadme"}) {
         child<QAction>(game.get<frmMain>(), name)->trigger();
         QVERIFY2(game.shown(WindowKind::Main), name);
     }

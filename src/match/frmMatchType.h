@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Navigator.h"
+#include "platform/Form.h"
+
+class PictureButton;
+class QComboBox;
+class QLabel;
+
+struct MatchTypeControls {
+    QLabel* picPlayMatch;
+    QComboBox* cboMatch;
+    PictureButton* btn1;
+};
+
+class frmMatchType : public FormWith<MatchTypeControls> {
+    Q_OBJECT
+public:
+    static constexpr WindowKind Kind = WindowKind::MatchType;
+    explicit frmMatchType(Navigator& navigator);
+
+    // The opponent: read by the result window for its title.
+    QComboBox* cboMatch() { return ui().cboMatch; }
+
+protected:
+    void buildControls(FormWindow& window) override;
+    void Form_Load() override;
+
+private:
+    void btn1_Click();
+
+    Navigator& nav_;
+};
