@@ -40,6 +40,7 @@ void TestSettings::damagedStoresNeverStopTheGame_data() {
     QTest::newRow("not a number") << QByteArray("[Options]\nShow%20Tips%20at%20Startup=never\n")
                                   << 1;
     QTest::newRow("off") << QByteArray("[Options]\nShow%20Tips%20at%20Startup=0\n") << 0;
+    QTest::newRow("off, typed by hand") << QByteArray("[Options]\nShow Tips at Startup = 0\n") << 0;
     QTest::newRow("unwritable") << QByteArray() << 1;
 }
 
