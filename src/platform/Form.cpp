@@ -8,7 +8,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr int kExposeWaitMs = 1000;
+} // namespace
 
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     : QWidget(parent),

@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <functional>
-#include <random>
 
 struct ShownMessage {
     QString text;
@@ -62,7 +61,7 @@ public:
     }
 };
 
-// Scripted numbers first; after them, a fixed pseudo-random sequence.
+// Scripted numbers first; after them, the game's own generator, never reseeded.
 class FakeRandom : public RandomSource {
 public:
     QList<float> script;
@@ -71,11 +70,11 @@ public:
     float Rnd() override {
         if (!script.isEmpty())
             return script.takeFirst();
-        return static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
+        return generator_.Rnd();
     }
 
 private:
-    std::mt19937 generator_{12345};
+    TimeSeededRandom generator_;
 };
 
 // A whole game on fake services. Files are real, in a temporary folder that stands
