@@ -1,0 +1,517 @@
+#!/usr/bin/env bash
+# The built game on a private X server with a small window manager, driven with real
+# clicks and keys the way a player would: splash, money dialog, main window, leaving
+# the game and opening the help page. Each scenario starts a fresh game process.
+#
+#   shell_e2e.sh <game executable> <screenshot folder>
+#
+# Needs Xvfb, openbox, xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
+# scripts/install-deps.sh --tests installs them.
+set -euo pipefail
+shopt -s inherit_errexit
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 <game executable> <screenshot folder>" >&2
+    exit 2
+fi
+game_exe=$1
+shots=$2
+if [ ! -x "$game_exe" ]; then
+    echo "FAIL: the game executable '$game_exe' is missing or not executable" >&2
+    exit 1
+fi
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert timeout; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
+        exit 1
+    fi
+done
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+game_exe=$(readlink -f "$game_exe")
+game_dir=$(dirname "$game_exe")
+
+readonly kGameTitle="The Wicketvale"
+readonly kMoneyTitle='Enter Money in US $s'
+readonly kMessageTitle="Money"
+readonly kScreenW=1280 kScreenH=1024
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/stumpline-e2e.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+scenario="setting up"
+
+# --- Housekeeping ----------------------------------------------------------------
+
+now_ms() { date +%s%3N; }
+
+# Runs the command every 50 ms until it succeeds; false once the (whole) seconds are up.
+poll() {
+    local secs=$1
+    shift
+    local end=$(($(now_ms) + secs * 1000))
+    while :; do
+        "$@" && return 0
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+# True while the process runs: a child that has ended but not been waited for is a
+# zombie, which kill -0 would still report as alive.
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+ended() { ! running "$1"; }
+
+stop_pid() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    poll 2 ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local rc=$?
+    trap - EXIT INT TERM
+    stop_pid "$game_pid"
+    stop_pid "$wm_pid"
+    stop_pid "$xvfb_pid"
+    rm -rf "$work"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "FAIL [$scenario]: $*" >&2
+    if [ -n "$xvfb_pid" ]; then
+        import -window root "$shots/failure.png" 2>/dev/null &&
+            echo "  screen at the failure: $shots/failure.png" >&2
+        echo "  visible windows:" >&2
+        local w
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "    $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(geometry "$w" 2>/dev/null)" >&2
+        done
+    fi
+    if [ -s "$work/game.log" ]; then
+        echo "  game output:" >&2
+        tail -n 20 "$work/game.log" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
+
+# --- The desktop -----------------------------------------------------------------
+
+# The display is ours once our server answers on it and the lock names our process:
+# a server that lost the race for the number exits.
+owns_display() {
+    running "$xvfb_pid" || return 0 # nothing more to wait for
+    xdpyinfo -display ":$1" >/dev/null 2>&1 &&
+        [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]
+}
+
+wm_ready() {
+    running "$wm_pid" || return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+start_desktop() {
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+    export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/openbox" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Nothing may reach the session of whoever runs the tests.
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+
+    # Whatever the game hands to the desktop lands in the log, one line per call:
+    # the number of arguments, then each argument in brackets.
+    mkdir -p "$work/bin"
+    cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+{ printf '%s' "\$#"; for a in "\$@"; do printf ' [%s]' "\$a"; done; printf '\n'; } >>"$work/xdg-open.log"
+exit 0
+EOF
+    chmod +x "$work/bin/xdg-open"
+    export PATH="$work/bin:$PATH"
+
+    local n
+    for n in $(seq 90 160); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        # -noreset: the server would otherwise start over whenever its last client
+        # leaves, refusing whoever connects in that moment.
+        Xvfb ":$n" -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp -noreset \
+            >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        if poll 5 owns_display "$n" && running "$xvfb_pid"; then
+            export DISPLAY=":$n"
+            break
+        fi
+        stop_pid "$xvfb_pid"
+        xvfb_pid=""
+    done
+    [ -n "$xvfb_pid" ] || fail "could not start Xvfb on any free display"
+
+    # Alt+F4 closes the focused window, new windows take the focus and a click focuses
+    # and raises: the parts of an ordinary desktop the game relies on.
+    cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus>
+    <focusNew>yes</focusNew>
+    <followMouse>no</followMouse>
+  </focus>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press">
+        <action name="Focus"/>
+        <action name="Raise"/>
+      </mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+EOF
+    openbox --config-file "$XDG_CONFIG_HOME/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    if ! poll 5 wm_ready || ! running "$wm_pid"; then
+        sed 's/^/    /' "$work/openbox.log" >&2
+        fail "openbox did not come up on $DISPLAY"
+    fi
+}
+
+# --- The game and its windows ----------------------------------------------------
+
+start_game() {
+    local exe=${1:-$game_exe}
+    : >"$work/game.log"
+    : >"$work/xdg-open.log"
+    QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+
+stop_game() {
+    stop_pid "$game_pid"
+    game_pid=""
+}
+
+# A window title as an anchored regular expression (the money title has a '$').
+title_regex() {
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$(){}+?|]/\\&/g')"
+}
+
+# "x y width height" of a window, x and y on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+width_of() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    echo "$w"
+}
+
+window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
+
+# Left, right, top and bottom borders the window manager draws around the window.
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,; }
+
+# The game's visible windows with the given title, one id a line.
+game_windows() {
+    xdotool search --all --onlyvisible --pid "$game_pid" --name "$(title_regex "$1")" \
+        2>/dev/null || true
+}
+
+shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+hidden() { ! shown "$1"; }
+
+# Sets found to a visible game window with the title, wider than min_width.
+find_window() {
+    local title=$1 min_width=$2 w
+    running "$game_pid" || fail "the game ended while waiting for '$title'"
+    for w in $(timeout 1 xdotool search --sync --all --onlyvisible --pid "$game_pid" \
+        --name "$(title_regex "$title")" 2>/dev/null || true); do
+        if [ "$(width_of "$w")" -gt "$min_width" ]; then
+            found=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Prints the id of the visible game window with the title (and wider than min_width).
+wait_window() {
+    local title=$1 min_width=${2:-0} found=""
+    poll 10 find_window "$title" "$min_width" || fail "no visible window '$title' after 10s"
+    echo "$found"
+}
+
+# Sets found to a message box with the title that is none of the windows in others.
+find_message_box() {
+    local title=$1 others=$2 w
+    running "$game_pid" || fail "the game ended while waiting for the box '$title'"
+    for w in $(game_windows "$title"); do
+        if ! grep -qx "$w" <<<"$others" && [[ $(window_type "$w") == *DIALOG* ]]; then
+            found=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_message_box() {
+    local title=$1 others=${2:-} found=""
+    poll 5 find_message_box "$title" "$others" || fail "no message box '$title' after 5s"
+    echo "$found"
+}
+
+wait_gone() { poll 5 hidden "$1" || fail "$2 is still shown after 5s"; }
+
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        fail "could not activate window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)')"
+    # Qt hears of the focus a moment after the window manager gives it.
+    sleep 0.15
+}
+
+press() { xdotool key --clearmodifiers "$@"; }
+
+# Answers the message box in front with a key and waits for it to go.
+answer() {
+    local box=$1 key=$2 what=$3
+    activate "$box"
+    press "$key"
+    wait_gone "$box" "$what, answered with $key,"
+}
+
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+expect_active() {
+    poll 2 is_active "$1" ||
+        fail "$2 does not have the focus (active: '$(xdotool getactivewindow getwindowname 2>/dev/null)')"
+}
+
+# Saves the screen once the window has painted itself: the area it covers must not be
+# one flat colour.
+painted() {
+    local name=$1 x=$2 y=$3 w=$4 h=$5 spread
+    import -window root "$shots/$name.png"
+    spread=$(convert "$shots/$name.png" -crop "${w}x${h}+${x}+${y}" +repage \
+        -format '%[fx:standard_deviation]' info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
+}
+
+screenshot() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$2")"
+    poll 3 painted "$1" "$x" "$y" "$w" "$h" || fail "window $2 never painted itself for $1.png"
+}
+
+# --- Steps shared by the scenarios -----------------------------------------------
+
+# The splash: 512x343 without a frame, in the middle of the screen.
+splash_shown() {
+    local splash x y w h
+    splash=$(wait_window "$kGameTitle")
+    read -r x y w h <<<"$(geometry "$splash")"
+    [ "$w" -eq 512 ] && [ "$h" -eq 343 ] || fail "the splash is ${w}x${h}, not 512x343"
+    local cx=$(((kScreenW - w) / 2)) cy=$(((kScreenH - h) / 2))
+    [ "$x" -ge $((cx - 2)) ] && [ "$x" -le $((cx + 2)) ] &&
+        [ "$y" -ge $((cy - 2)) ] && [ "$y" -le $((cy + 2)) ] ||
+        fail "the splash is at $x,$y, not centred at $cx,$cy"
+    [ "$(frame_extents "$splash")" = "0 0 0 0" ] ||
+        fail "the splash has a window frame ($(frame_extents "$splash"))"
+    echo "$splash"
+}
+
+money_shown() {
+    local money
+    money=$(wait_window "$kMoneyTitle")
+    [[ $(window_type "$money") == *UTILITY* ]] ||
+        fail "the money dialog is not a tool window ($(window_type "$money"))"
+    echo "$money"
+}
+
+# After 'Good!': the money dialog gone, the main window (wider than the splash) shown.
+main_shown() {
+    local main x y w h
+    main=$(wait_window "$kGameTitle" 600)
+    [ -z "$(game_windows "$kMoneyTitle")" ] || fail "the money dialog stayed open beside the main window"
+    read -r x y w h <<<"$(geometry "$main")"
+    [ "$w" -eq 792 ] && [ "$h" -gt 554 ] && [ "$h" -lt 620 ] ||
+        fail "the main window is ${w}x${h}, not 792 wide and 554 plus a menu bar high"
+    echo "$main"
+}
+
+# Refused money: the dialog stays, and no main window turns up, not even a moment later.
+still_in_money() {
+    local money=$1 why=$2 main
+    shown "$money" || fail "the money dialog closed: $why"
+    for _ in 1 2 3 4 5 6; do
+        for main in $(game_windows "$kGameTitle"); do
+            fail "the main window opened: $why ($(geometry "$main"))"
+        done
+        sleep 0.05
+    done
+}
+
+# Splash, Enter, then Enter on the money dialog as it comes: the main window.
+reach_main_window() {
+    local splash money box
+    splash=$(splash_shown)
+    activate "$splash"
+    press Return
+    wait_gone "$splash" "the splash, after Enter,"
+    money=$(money_shown)
+    activate "$money"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box"
+    hidden "$money" || fail "the money dialog refused the amount it starts with"
+    main_shown
+}
+
+# The exit question: a second box titled like the main window, over it.
+exit_question() { wait_message_box "$kGameTitle" "$1"; }
+
+# --- Scenarios -------------------------------------------------------------------
+
+# The splash comes alone; a click on it leads to the money dialog, whose box holds the
+# focus and an amount the game takes.
+scenario_splash_click() {
+    local splash money box others
+    splash=$(splash_shown)
+    others=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '.' 2>/dev/null || true)
+    [ "$others" = "$splash" ] || fail "more than the splash is shown at start: ${others//$'\n'/ }"
+    screenshot splash "$splash"
+
+    xdotool mousemove --window "$splash" 40 300 click 1
+    wait_gone "$splash" "the splash, after a click,"
+    money=$(money_shown)
+    expect_active "$money" "the money dialog"
+    screenshot money "$money"
+
+    # Keys reach the box: without its first letter the amount is refused...
+    press Home Delete Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Wrong Money!' box"
+    still_in_money "$money" "Home, Delete and Return did not change the amount in the box"
+    # ...and with a letter back in front, taken.
+    activate "$money"
+    press Home b Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box"
+    main_shown >/dev/null
+}
+
+# A refused amount keeps the player in the money dialog; an accepted one opens the
+# main window in its place.
+scenario_money() {
+    local splash money box main
+    splash=$(splash_shown)
+    xdotool mousemove --window "$splash" 40 300 click 1
+    money=$(money_shown)
+    activate "$money"
+
+    press ctrl+a
+    xdotool type --delay 30 100
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    screenshot wrong_money "$box"
+    answer "$box" Return "the 'Wrong Money!' box"
+    still_in_money "$money" "100 was taken"
+    expect_active "$money" "the money dialog, after the refusal,"
+
+    press ctrl+a
+    xdotool type --delay 30 b100
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box"
+    main=$(main_shown)
+    expect_active "$main" "the main window, after 'Good!',"
+    screenshot main "$main"
+}
+
+# Closing the main window asks first; No keeps the game going.
+scenario_close_no() {
+    local main question
+    main=$(reach_main_window)
+    activate "$main"
+    press alt+F4
+    question=$(exit_question "$main")
+    answer "$question" Escape "the exit question"
+    sleep 0.3
+    running "$game_pid" || fail "the game ended although the player answered No"
+    shown "$main" || fail "the main window went away after No"
+}
+
+# Ctrl+C asks the same question; Yes ends the game at once and without an error.
+scenario_exit_yes() {
+    local main question rc=0
+    main=$(reach_main_window)
+    activate "$main"
+    press ctrl+c
+    question=$(exit_question "$main")
+    activate "$question"
+    press Return
+    poll 1 ended "$game_pid" || fail "the game still runs 1s after Yes"
+    wait "$game_pid" || rc=$?
+    game_pid=""
+    [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc after Yes"
+}
+
+has_log() { [ -s "$work/xdg-open.log" ]; }
+
+# F1 hands the help page beside the executable to the desktop, whole, as one argument.
+# The game runs from a folder whose name a shell would split, through a link as the
+# installed game is: the page is looked for where the program really is.
+scenario_help() {
+    local main expected
+    main=$(reach_main_window)
+    activate "$main"
+    press F1
+    poll 5 has_log || fail "F1 did not run xdg-open within 5s"
+    sleep 0.2 # a second call would be a fault too
+    expected="1 [$odd_dir/help.htm]"
+    [ "$(cat "$work/xdg-open.log")" = "$expected" ] ||
+        fail "xdg-open was run as: $(cat "$work/xdg-open.log") (expected: $expected)"
+}
+
+run_scenario() {
+    scenario=$1
+    local started took
+    started=$(now_ms)
+    start_game "${3:-}"
+    "$2"
+    stop_game
+    took=$(($(now_ms) - started))
+    echo "PASS: $scenario ($((took / 1000)).$((took % 1000 / 100))s)"
+}
+
+[ -f "$game_dir/help.htm" ] || fail "there is no help.htm beside the executable in $game_dir"
+odd_dir="$work/Wicket vale's \"game\" & co"
+mkdir -p "$odd_dir" "$work/link"
+cp "$game_exe" "$game_dir/help.htm" "$odd_dir/"
+ln -s "$odd_dir/$(basename "$game_exe")" "$work/link/stumpline"
+
+start_desktop
+echo "Desktop on $DISPLAY; screenshots in $shots"
+run_scenario "splash alone, a click opens the money dialog" scenario_splash_click
+run_scenario "money refused, then taken" scenario_money
+run_scenario "close box and No keep the game" scenario_close_no
+run_scenario "Ctrl+C and Yes end the game" scenario_exit_yes
+run_scenario "F1 opens the help page beside the executable" scenario_help "$work/link/stumpline"
