@@ -28,8 +28,7 @@ namespace bench {
 // execs the program, so the figure includes loading the shared libraries. Started any
 // other way, the kernel's figures are used: the start time from /proc/self/stat and the
 // time since boot from /proc/uptime, each only good to a hundredth of a second.
-inline double millisecondsSinceStart()
-{
+inline double millisecondsSinceStart() {
     if (const char* t0 = std::getenv("STUMPLINE_BENCH_T0"); t0 && *t0) {
         char* end = nullptr;
         const long long start = std::strtoll(t0, &end, 10);
@@ -72,13 +71,10 @@ inline double millisecondsSinceStart()
 class FirstPaintProbe : public QObject {
 public:
     explicit FirstPaintProbe(std::function<bool(const QWidget&)> isWatched)
-        : isWatched_(std::move(isWatched))
-    {
-    }
+        : isWatched_(std::move(isWatched)) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             isWatched_(*static_cast<const QWidget*>(watched))) {
             done_ = true;

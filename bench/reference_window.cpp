@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     bench::FirstPaintProbe probe(
         [](const QWidget& widget) { return widget.window()->objectName() == u"reference"; });

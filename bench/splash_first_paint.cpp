@@ -3,23 +3,12 @@
 
 #include "FirstPaintProbe.h"
 
-#include "app/Module1.h"
-#include "app/Navigator.h"
 #include "app/Startup.h"
-#include "platform/RealServices.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
+int main(int argc, char* argv[]) {
     bench::FirstPaintProbe probe(
         [](const QWidget& widget) { return widget.window()->objectName() == u"frmSplash"; });
-    app.installEventFilter(&probe);
-
-    configureApplication(app);
-    Navigator navigator(realServices());
-    registerWindows(navigator);
-    Module1::Main(navigator);
-    return app.exec();
+    return runGame(argc, argv, [&probe](QApplication& app) { app.installEventFilter(&probe); });
 }

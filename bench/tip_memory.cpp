@@ -17,8 +17,7 @@
 #include <unistd.h>
 
 namespace {
-long residentKiB()
-{
+long residentKiB() {
     FILE* statm = std::fopen("/proc/self/statm", "r");
     long pages = 0, resident = 0;
     if (statm) {
@@ -30,8 +29,7 @@ long residentKiB()
 }
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int matches = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -43,9 +41,10 @@ int main(int argc, char* argv[])
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     for (int i = 0; i < lines; ++i)
-        file.write(QStringLiteral("Line %1: the pitch is dry, bounce is low, outfield is quick, Sunny\r\n")
-                       .arg(i)
-                       .toUtf8());
+        file.write(
+            QStringLiteral("Line %1: the pitch is dry, bounce is low, outfield is quick, Sunny\r\n")
+                .arg(i)
+                .toUtf8());
     file.close();
     const double fileKiB = file.size() / 1024.0;
 

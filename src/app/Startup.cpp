@@ -1,6 +1,9 @@
 #include "Startup.h"
 
+#include "Module1.h"
+#include "Navigator.h"
 #include "platform/Design.h"
+#include "platform/RealServices.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -13,5 +16,17 @@ void configureApplication(QApplication&) {
     QApplication::setQuitOnLastWindowClosed(false);
     design::installFontSubstitutes();
     QApplication::setFont(design::Font{}.toQFont());
+}
+
+int runGame(int& argc, char* argv[], const std::function<void(QApplication&)>& beforeStart) {
+    QApplication app(argc, argv);
+    if (beforeStart)
+        beforeStart(app);
+    configureApplication(app);
+    Navigator navigator(realServices());
+    registerWindows(navigator);
+    Module1::Main(navigator);
+    // The splash has no frame to show it; the windows after it get it in time.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app_icon.png")));
+    return app.exec();
 }

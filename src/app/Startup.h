@@ -1,7 +1,13 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
 
 // Application-wide settings the game needs before its first window: names, fonts,
-// the icon, and who decides when the game ends.
+// and who decides when the game ends.
 void configureApplication(QApplication& app);
+
+// The whole life of the game, as main() runs it: start-up, the event loop, the exit
+// code. beforeStart, if given, sees the application before the first window exists.
+int runGame(int& argc, char* argv[], const std::function<void(QApplication&)>& beforeStart = {});

@@ -77,10 +77,11 @@ void place(QWidget* widget, const char* name, const Twips& rect) {
     widget->setGeometry(rect.toPixels());
 }
 
-QPixmap picture(const char* path) {
+} // namespace
+
+QPixmap loadPicture(const char* path) {
     return QPixmap(QString::fromLatin1(path));
 }
-} // namespace
 
 Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     auto* label = new Label(QString::fromUtf8(d.text), parent);
@@ -105,7 +106,7 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
         button->setAutoFillBackground(true);
     }
     if (d.picture)
-        button->setPicture(picture(d.picture));
+        button->setPicture(loadPicture(d.picture));
     button->setVisible(d.visible);
     return button;
 }
@@ -134,7 +135,7 @@ QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
 QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
     auto* image = new QLabel(parent);
     place(image, d.name, d.rect);
-    image->setPixmap(picture(d.picture));
+    image->setPixmap(loadPicture(d.picture));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return image;
 }
@@ -151,7 +152,7 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
         border = box->frameWidth();
     }
     if (d.picture) {
-        const QPixmap face = picture(d.picture);
+        const QPixmap face = loadPicture(d.picture);
         box->setPixmap(face);
         if (d.autoSize)
             box->resize(face.size() + QSize(2 * border, 2 * border));

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -58,6 +59,9 @@ struct Font {
     bool italic = false;
     QFont toQFont() const;
 };
+
+// A picture of the game, from its resources.
+QPixmap loadPicture(const char* path);
 
 // Registers free, metric-compatible stand-ins for the faces the designs name.
 void installFontSubstitutes();

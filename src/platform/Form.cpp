@@ -25,7 +25,7 @@ ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     backColor_ =
         design.backColor.isSet() ? design.backColor.toQColor() : palette().color(QPalette::Button);
     if (design.picture)
-        picture_ = QPixmap(QString::fromLatin1(design.picture));
+        picture_ = design::loadPicture(design.picture);
 }
 
 void ClientArea::paintEvent(QPaintEvent*) {
@@ -82,7 +82,7 @@ FormWindow::FormWindow(Form& form, const FormDesign& design)
     if (design.icon)
         setWindowIcon(QIcon(QString::fromLatin1(design.icon)));
     if (design.pointer)
-        setCursor(QCursor(QPixmap(QString::fromLatin1(design.pointer)), design.pointerHotSpot.x(),
+        setCursor(QCursor(design::loadPicture(design.pointer), design.pointerHotSpot.x(),
                           design.pointerHotSpot.y()));
 
     layout_ = new QVBoxLayout(this);
