@@ -69,7 +69,6 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 
 FormWindow::FormWindow(Form& form, const FormDesign& design)
     : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design) {
-    using design::Frame;
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromUtf8(design.caption));
     setAttribute(Qt::WA_DeleteOnClose, false);

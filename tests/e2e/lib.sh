@@ -1,0 +1,400 @@
+# shellcheck shell=bash
+# Shared by the end-to-end scripts: a private X server with a small window manager, a
+# throw-away home folder, the game started afresh for each scenario, and the means to
+# find, drive and photograph its windows.
+#
+# A script sets -euo pipefail and inherit_errexit, sources this file, calls
+# e2e_setup "$@" with its own arguments (<game executable> <screenshot folder>), then
+# start_desktop, and runs its scenarios with run_scenario.
+#
+# Needs Xvfb, openbox, xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
+# scripts/install-deps.sh --tests installs them.
+
+readonly kGameTitle="The Wicketvale"
+readonly kMoneyTitle='Enter Money in US $s'
+readonly kMessageTitle="Money"
+readonly kScreenW=1280 kScreenH=1024
+
+work=""
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+scenario="setting up"
+
+# Sets game_exe (the real path), game_dir, shots and work, and arranges the cleanup.
+e2e_setup() {
+    if [ $# -ne 2 ]; then
+        echo "usage: $0 <game executable> <screenshot folder>" >&2
+        exit 2
+    fi
+    game_exe=$1
+    shots=$2
+    if [ ! -x "$game_exe" ]; then
+        echo "FAIL: the game executable '$game_exe' is missing or not executable" >&2
+        exit 1
+    fi
+    local tool
+    for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert timeout; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
+            exit 1
+        fi
+    done
+    mkdir -p "$shots"
+    shots=$(cd "$shots" && pwd)
+    game_exe=$(readlink -f "$game_exe")
+    # shellcheck disable=SC2034 # for the scripts' own preparations
+    game_dir=$(dirname "$game_exe")
+
+    work=$(mktemp -d "${TMPDIR:-/tmp}/stumpline-e2e.XXXXXX")
+    trap cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+# --- Housekeeping ----------------------------------------------------------------
+
+now_ms() { date +%s%3N; }
+
+# Runs the command every 50 ms until it succeeds; false once the (whole) seconds are up.
+poll() {
+    local secs=$1
+    shift
+    local end=$(($(now_ms) + secs * 1000))
+    while :; do
+        "$@" && return 0
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+# True while the process runs: a child that has ended but not been waited for is a
+# zombie, which kill -0 would still report as alive.
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+ended() { ! running "$1"; }
+
+stop_pid() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    poll 2 ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local rc=$?
+    trap - EXIT INT TERM
+    stop_pid "$game_pid"
+    stop_pid "$wm_pid"
+    stop_pid "$xvfb_pid"
+    [ -z "$work" ] || rm -rf "$work"
+    exit "$rc"
+}
+
+fail() {
+    echo "FAIL [$scenario]: $*" >&2
+    if [ -n "$xvfb_pid" ]; then
+        # Named after the script: the scripts may run side by side into one folder.
+        local picture
+        picture="$shots/failure_$(basename "$0" .sh).png"
+        import -window root "$picture" 2>/dev/null &&
+            echo "  screen at the failure: $picture" >&2
+        echo "  visible windows:" >&2
+        local w
+        for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            echo "    $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(geometry "$w" 2>/dev/null)" >&2
+        done
+    fi
+    if [ -s "$work/game.log" ]; then
+        echo "  game output:" >&2
+        tail -n 20 "$work/game.log" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
+
+# --- The desktop -----------------------------------------------------------------
+
+# The display is ours once our server answers on it and the lock names our process:
+# a server that lost the race for the number exits.
+owns_display() {
+    running "$xvfb_pid" || return 0 # nothing more to wait for
+    xdpyinfo -display ":$1" >/dev/null 2>&1 &&
+        [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]
+}
+
+wm_ready() {
+    running "$wm_pid" || return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# A home folder of our own with the usual layout (settings in ~/.config), Xvfb and
+# openbox. Sets DISPLAY.
+start_desktop() {
+    export HOME="$work/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_DATA_HOME="$HOME/.local/share" XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/openbox" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Nothing may reach the session of whoever runs the tests.
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+
+    # Whatever the game hands to the desktop lands in the log, one line per call:
+    # the number of arguments, then each argument in brackets.
+    mkdir -p "$work/bin"
+    cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+{ printf '%s' "\$#"; for a in "\$@"; do printf ' [%s]' "\$a"; done; printf '\n'; } >>"$work/xdg-open.log"
+exit 0
+EOF
+    chmod +x "$work/bin/xdg-open"
+    export PATH="$work/bin:$PATH"
+
+    local n
+    for n in $(seq 90 160); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        # -noreset: the server would otherwise start over whenever its last client
+        # leaves, refusing whoever connects in that moment.
+        Xvfb ":$n" -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp -noreset \
+            >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        if poll 5 owns_display "$n" && running "$xvfb_pid"; then
+            export DISPLAY=":$n"
+            break
+        fi
+        stop_pid "$xvfb_pid"
+        xvfb_pid=""
+    done
+    [ -n "$xvfb_pid" ] || fail "could not start Xvfb on any free display"
+
+    # Alt+F4 closes the focused window, new windows take the focus and a click focuses
+    # and raises: the parts of an ordinary desktop the game relies on.
+    cat >"$XDG_CONFIG_HOME/openbox/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus>
+    <focusNew>yes</focusNew>
+    <followMouse>no</followMouse>
+  </focus>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press">
+        <action name="Focus"/>
+        <action name="Raise"/>
+      </mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+EOF
+    openbox --config-file "$XDG_CONFIG_HOME/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    if ! poll 5 wm_ready || ! running "$wm_pid"; then
+        sed 's/^/    /' "$work/openbox.log" >&2
+        fail "openbox did not come up on $DISPLAY"
+    fi
+}
+
+# --- The game and its windows ----------------------------------------------------
+
+start_game() {
+    local exe=${1:-$game_exe}
+    : >"$work/game.log"
+    : >"$work/xdg-open.log"
+    QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
+    game_pid=$!
+}
+
+stop_game() {
+    stop_pid "$game_pid"
+    game_pid=""
+}
+
+# A window title as an anchored regular expression (the money title has a '$').
+title_regex() {
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$(){}+?|]/\\&/g')"
+}
+
+# "x y width height" of a window, x and y on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+width_of() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    echo "$w"
+}
+
+window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
+
+# Left, right, top and bottom borders the window manager draws around the window.
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,; }
+
+# The game's visible windows with the given title, one id a line.
+game_windows() {
+    xdotool search --all --onlyvisible --pid "$game_pid" --name "$(title_regex "$1")" \
+        2>/dev/null || true
+}
+
+shown() { xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"; }
+hidden() { ! shown "$1"; }
+
+# Sets found to a visible game window with the title, wider than min_width.
+find_window() {
+    local title=$1 min_width=$2 w
+    running "$game_pid" || fail "the game ended while waiting for '$title'"
+    for w in $(timeout 1 xdotool search --sync --all --onlyvisible --pid "$game_pid" \
+        --name "$(title_regex "$title")" 2>/dev/null || true); do
+        if [ "$(width_of "$w")" -gt "$min_width" ]; then
+            found=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Prints the id of the visible game window with the title (and wider than min_width).
+wait_window() {
+    local title=$1 min_width=${2:-0} found=""
+    poll 10 find_window "$title" "$min_width" || fail "no visible window '$title' after 10s"
+    echo "$found"
+}
+
+# Sets found to a message box with the title that is none of the windows in others.
+find_message_box() {
+    local title=$1 others=$2 w
+    running "$game_pid" || fail "the game ended while waiting for the box '$title'"
+    for w in $(game_windows "$title"); do
+        if ! grep -qx "$w" <<<"$others" && [[ $(window_type "$w") == *DIALOG* ]]; then
+            found=$w
+            return 0
+        fi
+    done
+    return 1
+}
+
+wait_message_box() {
+    local title=$1 others=${2:-} found=""
+    poll 5 find_message_box "$title" "$others" || fail "no message box '$title' after 5s"
+    echo "$found"
+}
+
+wait_gone() { poll 5 hidden "$1" || fail "$2 is still shown after 5s"; }
+
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        fail "could not activate window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)')"
+    # Qt hears of the focus a moment after the window manager gives it.
+    sleep 0.15
+}
+
+press() { xdotool key --clearmodifiers "$@"; }
+
+# Answers the message box in front with a key and waits for it to go.
+answer() {
+    local box=$1 key=$2 what=$3
+    activate "$box"
+    press "$key"
+    wait_gone "$box" "$what, answered with $key,"
+}
+
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+expect_active() {
+    poll 2 is_active "$1" ||
+        fail "$2 does not have the focus (active: '$(xdotool getactivewindow getwindowname 2>/dev/null)')"
+}
+
+# Saves the screen once the window has painted itself: the area it covers must not be
+# one flat colour.
+painted() {
+    local name=$1 x=$2 y=$3 w=$4 h=$5 spread
+    import -window root "$shots/$name.png"
+    spread=$(convert "$shots/$name.png" -crop "${w}x${h}+${x}+${y}" +repage \
+        -format '%[fx:standard_deviation]' info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
+}
+
+screenshot() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$2")"
+    poll 3 painted "$1" "$x" "$y" "$w" "$h" || fail "window $2 never painted itself for $1.png"
+}
+
+# --- Steps shared by the scenarios -----------------------------------------------
+
+# The splash: 512x343 without a frame, in the middle of the screen.
+splash_shown() {
+    local splash x y w h
+    splash=$(wait_window "$kGameTitle")
+    read -r x y w h <<<"$(geometry "$splash")"
+    [ "$w" -eq 512 ] && [ "$h" -eq 343 ] || fail "the splash is ${w}x${h}, not 512x343"
+    local cx=$(((kScreenW - w) / 2)) cy=$(((kScreenH - h) / 2))
+    [ "$x" -ge $((cx - 2)) ] && [ "$x" -le $((cx + 2)) ] &&
+        [ "$y" -ge $((cy - 2)) ] && [ "$y" -le $((cy + 2)) ] ||
+        fail "the splash is at $x,$y, not centred at $cx,$cy"
+    [ "$(frame_extents "$splash")" = "0 0 0 0" ] ||
+        fail "the splash has a window frame ($(frame_extents "$splash"))"
+    echo "$splash"
+}
+
+money_shown() {
+    local money
+    money=$(wait_window "$kMoneyTitle")
+    [[ $(window_type "$money") == *UTILITY* ]] ||
+        fail "the money dialog is not a tool window ($(window_type "$money"))"
+    echo "$money"
+}
+
+# After 'Good!': the money dialog gone, the main window (wider than the splash) shown.
+main_shown() {
+    local main x y w h
+    main=$(wait_window "$kGameTitle" 600)
+    [ -z "$(game_windows "$kMoneyTitle")" ] || fail "the money dialog stayed open beside the main window"
+    read -r x y w h <<<"$(geometry "$main")"
+    [ "$w" -eq 792 ] && [ "$h" -gt 554 ] && [ "$h" -lt 620 ] ||
+        fail "the main window is ${w}x${h}, not 792 wide and 554 plus a menu bar high"
+    echo "$main"
+}
+
+# Splash, Enter, then Enter on the money dialog as it comes: the main window.
+reach_main_window() {
+    local splash money box
+    splash=$(splash_shown)
+    activate "$splash"
+    press Return
+    wait_gone "$splash" "the splash, after Enter,"
+    money=$(money_shown)
+    activate "$money"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box"
+    hidden "$money" || fail "the money dialog refused the amount it starts with"
+    main_shown
+}
+
+# Runs one scenario on a fresh game process (started from exe, the built game when
+# left out) and reports how long it took.
+run_scenario() {
+    scenario=$1
+    local started took
+    started=$(now_ms)
+    start_game "${3:-}"
+    "$2"
+    stop_game
+    took=$(($(now_ms) - started))
+    echo "PASS: $scenario ($((took / 1000)).$((took % 1000 / 100))s)"
+}
