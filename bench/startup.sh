@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark: time from process start to the first paint of the splash window,
 # and peak memory, for the game and for a minimal Qt Widgets window, run alternately
-# in the same session and reported as ratios against that reference.
+# in the same session and reported as ratios against that reference. A third row, the
+# minimal window with the splash picture and one caption, shows what a splash with
+# text costs in any Qt program here: the floor under the game's own figure.
 #
 #   bench/startup.sh BUILD_DIR [RUNS] [--offscreen]
 #
@@ -40,6 +42,7 @@ build_dir=$(cd "$build_dir" && pwd)
 
 reference="$build_dir/bench/bench_reference_window"
 game="$build_dir/bench/bench_splash_first_paint"
+picture="$(cd "$(dirname "$0")/.." && pwd)/resources/splash.jpg"
 for program in "$reference" "$game"; do
     if [ ! -x "$program" ]; then
         echo "$program is missing: configure with -DSTUMPLINE_BENCHMARKS=ON and build first" >&2
@@ -75,7 +78,8 @@ if [ "$offscreen" -eq 1 ]; then
 else
     command -v Xvfb >/dev/null || { echo "Xvfb is needed (Debian package: xvfb)" >&2; exit 2; }
     # Xvfb picks a free display itself and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    # -noreset: a server that resets between runs can refuse the next one.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -94,16 +98,17 @@ else
     platform="Xvfb $DISPLAY 1280x1024x24"
 fi
 
-# One run of PROGRAM: appends "milliseconds KiB" to FILE. The start is stamped in the
-# shell that then execs the program, so loading its libraries counts; /usr/bin/time
-# waits on that same process and reports its peak resident set.
+# One run of PROGRAM [ARGUMENT...]: appends "milliseconds KiB" to FILE. The start is
+# stamped in the shell that then execs the program, so loading its libraries counts;
+# /usr/bin/time waits on that same process and reports its peak resident set.
 run_once() {
-    local program=$1 file=$2
+    local file=$1 program=$2
+    shift 2
     local out="$work/out" rss="$work/rss" err="$work/err"
     # shellcheck disable=SC2016 # expanded by the inner shell, at the last moment
     if ! timeout "$time_limit" /usr/bin/time -f %M -o "$rss" \
-        bash -c 'export STUMPLINE_BENCH_T0=${EPOCHREALTIME//[!0-9]/}000; exec "$0"' \
-        "$program" >"$out" 2>"$err"; then
+        bash -c 'export STUMPLINE_BENCH_T0=${EPOCHREALTIME//[!0-9]/}000; exec "$0" "$@"' \
+        "$program" "$@" >"$out" 2>"$err"; then
         echo "$(basename "$program") failed or did not paint within ${time_limit}s:" >&2
         cat "$err" >&2
         exit 1
@@ -120,20 +125,24 @@ run_once() {
 }
 
 # One discarded run of each first, so both start with warm file and font caches.
-run_once "$reference" ""
-run_once "$game" ""
+run_once "" "$reference"
+run_once "" "$game"
+run_once "" "$reference" "$picture"
 
 : >"$work/reference"
 : >"$work/game"
+: >"$work/floor"
 for i in $(seq "$runs"); do
     [ ! -t 2 ] || printf '\rrun %d/%d' "$i" "$runs" >&2
     # Alternate which goes first, so neither always follows the other.
     if ((i % 2)); then
-        run_once "$reference" "$work/reference"
-        run_once "$game" "$work/game"
+        run_once "$work/reference" "$reference"
+        run_once "$work/game" "$game"
+        run_once "$work/floor" "$reference" "$picture"
     else
-        run_once "$game" "$work/game"
-        run_once "$reference" "$work/reference"
+        run_once "$work/floor" "$reference" "$picture"
+        run_once "$work/game" "$game"
+        run_once "$work/reference" "$reference"
     fi
 done
 [ ! -t 2 ] || printf '\r%*s\r' 20 '' >&2
@@ -151,29 +160,37 @@ game_ms=$(median "$work/game" 1)
 game_ms_min=$(minimum "$work/game" 1)
 game_kib=$(median "$work/game" 2)
 game_kib_min=$(minimum "$work/game" 2)
+floor_ms=$(median "$work/floor" 1)
+floor_ms_min=$(minimum "$work/floor" 1)
+floor_kib=$(median "$work/floor" 2)
+floor_kib_min=$(minimum "$work/floor" 2)
 
 report="$build_dir/bench-startup.txt"
 awk -v runs="$runs" -v platform="$platform" -v when="$(date '+%Y-%m-%d %H:%M:%S')" \
     -v rm="$ref_ms" -v rmn="$ref_ms_min" -v rk="$ref_kib" -v rkn="$ref_kib_min" \
     -v gm="$game_ms" -v gmn="$game_ms_min" -v gk="$game_kib" -v gkn="$game_kib_min" \
+    -v fm="$floor_ms" -v fmn="$floor_ms_min" -v fk="$floor_kib" -v fkn="$floor_kib_min" \
     -v tt="$time_ratio_target" -v mt="$memory_target_mib" 'BEGIN {
     printf "Start-up to first paint, %d runs each, %s, %s\n\n", runs, platform, when
     printf "%-18s %18s   %18s\n", "", "first paint (ms)", "peak RSS (MiB)"
     printf "%-18s %8s %9s   %8s %9s\n", "", "median", "min", "median", "min"
     printf "%-18s %8.1f %9.1f   %8.1f %9.1f\n", "reference window", rm, rmn, rk / 1024, rkn / 1024
     printf "%-18s %8.1f %9.1f   %8.1f %9.1f\n", "game splash", gm, gmn, gk / 1024, gkn / 1024
+    printf "%-18s %8.1f %9.1f   %8.1f %9.1f\n", "picture + caption", fm, fmn, fk / 1024, fkn / 1024
     ratio = gm / rm
     diff = (gk - rk) / 1024
     printf "\ntime:   game / reference = %.2fx   (target <= %.1fx: %s; minima give %.2fx)\n",
         ratio, tt, ratio <= tt ? "within" : "OVER", gmn / rmn
     printf "memory: game - reference = %+.1f MiB (target <= %d MiB: %s)\n", diff, mt,
         diff <= mt ? "within" : "OVER"
+    printf "floor:  picture + caption / reference = %.2fx; game / floor = %.2fx\n", fm / rm, gm / fm
 }' | tee "$report"
 
 {
     printf '\nEvery run, in the order run (odd runs start with the reference)\n'
-    printf '%-4s %14s %14s   %14s %14s\n' run "reference ms" "reference KiB" "game ms" "game KiB"
-    paste -d ' ' "$work/reference" "$work/game" |
-        awk '{printf "%-4d %14.3f %14d   %14.3f %14d\n", NR, $1, $2, $3, $4}'
+    printf '%-4s %14s %14s   %14s %14s   %14s %14s\n' run "reference ms" "reference KiB" \
+        "game ms" "game KiB" "floor ms" "floor KiB"
+    paste -d ' ' "$work/reference" "$work/game" "$work/floor" |
+        awk '{printf "%-4d %14.3f %14d   %14.3f %14d   %14.3f %14d\n", NR, $1, $2, $3, $4, $5, $6}'
 } >>"$report"
 echo "(written to $report, with every run)"
