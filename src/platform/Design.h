@@ -157,6 +157,4 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
 // Window flags for a frame style.
 Qt::WindowFlags frameFlags(Frame frame);
 
-void centreOnScreen(QWidget* window);
-
 } // namespace design
