@@ -4,15 +4,24 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+void ClickTracker::press(const QMouseEvent& event) {
+    pressed_ = event.button() == Qt::LeftButton;
+}
+
+bool ClickTracker::release(const QMouseEvent& event, const QRect& area) {
+    const bool click =
+        pressed_ && event.button() == Qt::LeftButton && area.contains(event.position().toPoint());
+    pressed_ = false;
+    return click;
+}
+
 void Label::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
+    clicks_.press(*event);
     QLabel::mousePressEvent(event);
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
+    const bool click = clicks_.release(*event, rect());
     QLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();

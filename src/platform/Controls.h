@@ -5,6 +5,19 @@
 #include <QPixmap>
 #include <QPushButton>
 
+class QMouseEvent;
+
+// A click is a press and a release of the left button over the same widget.
+class ClickTracker {
+public:
+    void press(const QMouseEvent& event);
+    // True when this release completes a click on a widget of the given area.
+    bool release(const QMouseEvent& event, const QRect& area);
+
+private:
+    bool pressed_ = false;
+};
+
 // A label that reports clicks and double-clicks, transparent or opaque.
 class Label : public QLabel {
     Q_OBJECT
@@ -21,7 +34,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    bool pressed_ = false;
+    ClickTracker clicks_;
 };
 
 // A command button. Its caption wraps at word boundaries; in graphical style its

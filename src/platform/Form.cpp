@@ -55,15 +55,11 @@ QStringList ClientArea::printedLines() const {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
+    clicks_.press(*event);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
-    // A click is a press and a release of the left button over the same area.
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click)
+    if (clicks_.release(*event, rect()))
         emit clicked();
 }
 

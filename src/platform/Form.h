@@ -4,6 +4,7 @@
 // runs Form_Unload (which may cancel) and destroys the window and its controls, while
 // the Form object itself, with its own members, lives on.
 
+#include "Controls.h"
 #include "Design.h"
 
 #include <QObject>
@@ -75,7 +76,7 @@ private:
     QPoint drawingPosition_;
     QList<PrintedLine> printed_;
     QPixmap picture_;
-    bool pressed_ = false;
+    ClickTracker clicks_;
 };
 
 class FormWindow : public QWidget {
