@@ -7,7 +7,6 @@
 #include "platform/Services.h"
 
 #include <QApplication>
-#include <QIcon>
 
 void configureApplication(QApplication&) {
     QApplication::setApplicationName(kApplicationTitle);
@@ -26,7 +25,5 @@ int runGame(int& argc, char* argv[], const std::function<void(QApplication&)>& b
     Navigator navigator(realServices());
     registerWindows(navigator);
     Module1::Main(navigator);
-    // The splash has no frame to show it; the windows after it get it in time.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/app_icon.png")));
     return app.exec();
 }

@@ -24,6 +24,8 @@ const PictureBoxDesign kPicPlayMatch{
     .picture = ":/pictures/play_match_badge.jpg",
     .rect = {3480, 0, 1290, 1290},
     .autoSize = true,
+    .tabStop = true,
+    .accessibleName = "Play a Match",
 };
 const ComboDesign kCboMatch{"cboMatch", {1680, 840, 1815, 0}, {}, rgb(0, 192, 0)};
 const PictureButtonDesign kBtn1{

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QMouseEvent>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -65,4 +66,24 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
         focus.rect = rect().adjusted(4, 4, -4, -4);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void ComboBox::setBackColor(const QColor& colour) {
+    backColor_ = colour;
+    update();
+}
+
+void ComboBox::paintEvent(QPaintEvent* event) {
+    if (!backColor_.isValid()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.fillRect(
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this),
+        backColor_);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

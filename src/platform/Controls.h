@@ -1,6 +1,7 @@
 #pragma once
 // Small control classes the designs need beyond Qt's own.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -51,4 +52,20 @@ protected:
 
 private:
     QPixmap picture_;
+};
+
+// A drop-down list. With a back colour, its text field shows that colour flat rather
+// than the style's shaded button face.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void setBackColor(const QColor& colour);
+    QColor backColor() const { return backColor_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor backColor_;
 };

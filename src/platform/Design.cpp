@@ -70,9 +70,15 @@ void setColours(QWidget* widget, const Colour& fore, const Colour& back) {
     widget->setPalette(palette);
 }
 
+// Positions are in the parent's client area: inside a picture box's border, not on it.
+QRect inParent(const QWidget* widget, const QRect& rect) {
+    const QWidget* parent = widget->parentWidget();
+    return parent ? rect.translated(parent->contentsRect().topLeft()) : rect;
+}
+
 void place(QWidget* widget, const char* name, const Twips& rect) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(rect.toPixels());
+    widget->setGeometry(inParent(widget, rect.toPixels()));
 }
 
 } // namespace
@@ -118,14 +124,15 @@ QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d) {
 }
 
 QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new ComboBox(parent);
     combo->setObjectName(QString::fromLatin1(d.name));
     combo->setFont(d.font.toQFont());
     combo->setEditable(false);
-    const QRect r = d.rect.toPixels();
+    const QRect r = inParent(combo, d.rect.toPixels());
     combo->setGeometry(r.x(), r.y(), r.width(), combo->sizeHint().height());
     if (d.backColor.isSet()) {
         setColours(combo, {}, d.backColor);
+        combo->setBackColor(d.backColor.toQColor());
     }
     return combo;
 }
@@ -144,6 +151,10 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(box, {}, d.backColor);
     box->setAutoFillBackground(true);
+    if (d.tabStop)
+        box->setFocusPolicy(Qt::StrongFocus);
+    if (*d.accessibleName)
+        box->setAccessibleName(QString::fromUtf8(d.accessibleName));
     int border = 0;
     if (d.sunkenBorder) {
         box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);

@@ -126,6 +126,8 @@ struct PictureBoxDesign {
     bool sunkenBorder = true; // a 3D border two pixels wide
     bool autoSize = false;    // shrinks or grows to the picture plus its border
     Colour backColor = kButtonFace;
+    bool tabStop = false; // takes the focus in tab order, like any control with a tab index
+    const char* accessibleName = "";
 };
 
 struct CheckBoxDesign {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,8 +13,45 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <map>
+
 namespace {
+// How long Refresh waits for the window system to put a just-shown window on screen.
 constexpr int kExposeWaitMs = 1000;
+
+// The frames the window manager drew around earlier windows of the same kind: a new
+// window is placed with them in mind, so it rarely has to move once it is framed.
+std::map<int, QMargins>& knownFrames() {
+    static std::map<int, QMargins> frames;
+    return frames;
+}
+int frameKind(const QWidget& window) {
+    return static_cast<int>(window.windowFlags());
+}
+
+// Calls back once when the watched window is first on screen.
+class ExposeWatcher : public QObject {
+public:
+    ExposeWatcher(QWindow* window, std::function<void()> exposed)
+        : QObject(window), window_(window), exposed_(std::move(exposed)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            auto exposed = std::move(exposed_);
+            deleteLater();
+            exposed();
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    std::function<void()> exposed_;
+};
 } // namespace
 
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
@@ -147,42 +185,78 @@ void Form::load() {
     window_ = new FormWindow(*this, design_);
     connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
     buildControls(*window_);
-    shownSinceLoad_ = false;
-    placeWindow();
+    const auto known = knownFrames().find(frameKind(*window_));
+    placeWindow(known == knownFrames().end() ? QMargins() : known->second);
+    placedOnScreen_ = design_.position == design::StartPosition::Default;
     Form_Load();
 }
 
-void Form::placeWindow() {
+std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
     using design::StartPosition;
-    const QSize size = window_->size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !window_)
+        return std::nullopt;
     if (design_.position == StartPosition::CenterScreen) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        window_->setGeometry(
-            QRect(screen.center() - QPoint(size.width() / 2, size.height() / 2), size));
-    } else if (design_.position == StartPosition::Manual) {
-        // The design places the client area; the frame sits around it.
-        window_->setGeometry(
-            QRect(QPoint(design::pixels(design_.left), design::pixels(design_.top)), size));
+        // The whole window, frame included, sits in the middle of the screen.
+        const QRect area = screen->availableGeometry();
+        const QSize outer = window_->size().grownBy(frame);
+        return area.topLeft() + QPoint((area.width() - outer.width()) / 2,
+                                       (area.height() - outer.height()) / 2);
     }
+    if (design_.position == StartPosition::Manual) {
+        // The design places the client area; the frame sits around it.
+        const QPoint client = screen->geometry().topLeft() +
+                              QPoint(design::pixels(design_.left), design::pixels(design_.top));
+        return client - QPoint(frame.left(), frame.top());
+    }
+    return std::nullopt;
+}
+
+void Form::placeWindow(const QMargins& frame) {
+    // Before the window exists on screen, move() places the frame's top-left corner.
+    if (const auto position = designedFramePosition(frame))
+        window_->move(*position);
+}
+
+void Form::correctPlacement() {
+    // Now the window manager has framed the window, its real frame is known: put the
+    // window where the design wants it if the guess before showing was off.
+    if (!window_ || placedOnScreen_)
+        return;
+    placedOnScreen_ = true;
+    QWindow* handle = window_->windowHandle();
+    if (!handle)
+        return;
+    const QMargins frame = handle->frameMargins();
+    knownFrames()[frameKind(*window_)] = frame;
+    const auto position = designedFramePosition(frame);
+    if (position && handle->framePosition() != *position)
+        handle->setFramePosition(*position);
 }
 
 void Form::show() {
     load();
     if (!window_)
         return; // Form_Load unloaded the window again
-    const bool first = !shownSinceLoad_;
-    shownSinceLoad_ = true;
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (first) {
-        // Like a freshly loaded window: the first control in tab order has the focus.
-        QWidget* target = firstInTabOrder_;
-        for (QWidget* w = target; w && w != window_; w = w->nextInFocusChain()) {
-            if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
+    if (!placedOnScreen_) {
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle->isExposed())
+            correctPlacement();
+        else if (handle)
+            new ExposeWatcher(handle, [this, window = window_] {
+                if (window == window_)
+                    correctPlacement();
+            });
+    }
+    // Every Show puts the focus on the first control in tab order that can take it; a
+    // handler that wants it elsewhere moves it afterwards.
+    for (QWidget* w = firstInTabOrder_; w && w != window_; w = w->nextInFocusChain()) {
+        if (w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
         }
     }
 }
@@ -217,6 +291,27 @@ void Form::destroyWindow() {
 
 void Form::refresh() {
     load();
+    if (!window_)
+        return;
+    // A window that was shown a moment ago is not on screen until the window system
+    // says so, and painting before that draws nothing. Wait for it, briefly and
+    // taking no input, then paint.
+    QWindow* handle = window_->windowHandle();
+    if (window_->isVisible() && handle && !handle->isExposed()) {
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool exposed = false;
+        auto* watcher = new ExposeWatcher(handle, [&] {
+            exposed = true;
+            loop.quit();
+        });
+        timeout.start(kExposeWaitMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!exposed)
+            delete watcher; // never on screen: stop watching
+    }
     if (window_)
         window_->repaint();
 }
@@ -243,7 +338,9 @@ void Form::setTabOrder(std::initializer_list<QWidget*> controls) {
     QWidget* previous = nullptr;
     QList<QLabel*> pendingLabels;
     for (QWidget* control : controls) {
-        if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A picture box is a label that takes the focus; a caption passes it on.
+        auto* label = qobject_cast<QLabel*>(control);
+        if (label && !(label->focusPolicy() & Qt::TabFocus)) {
             pendingLabels.append(label);
             continue;
         }

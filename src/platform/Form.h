@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Form;
 #include <QAbstractButton>
@@ -148,12 +149,16 @@ protected:
     void setTabOrder(std::initializer_list<QWidget*> controls);
 
 private:
-    void placeWindow();
+    // Where the frame's top-left corner goes for a window with this frame around it;
+    // nothing for a window the window manager places.
+    std::optional<QPoint> designedFramePosition(const QMargins& frame) const;
+    void placeWindow(const QMargins& frame);
+    void correctPlacement();
 
     const FormDesign& design_;
     QPointer<FormWindow> window_;
     QPointer<QWidget> firstInTabOrder_;
-    bool shownSinceLoad_ = false;
+    bool placedOnScreen_ = false;
 };
 
 // A form whose controls live in a struct that exists only while the window is loaded.

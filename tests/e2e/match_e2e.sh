@@ -48,15 +48,6 @@ expect_size() {
     [ "$gw" -eq "$w" ] && [ "$gh" -eq "$h" ] || fail "$what is ${gw}x${gh}, not ${w}x${h}"
 }
 
-expect_centred() {
-    local id=$1 what=$2 x y w h
-    read -r x y w h <<<"$(geometry "$id")"
-    local cx=$(((kScreenW - w) / 2)) cy=$(((kScreenH - h) / 2))
-    [ "$x" -ge $((cx - 2)) ] && [ "$x" -le $((cx + 2)) ] &&
-        [ "$y" -ge $((cy - 2)) ] && [ "$y" -le $((cy + 2)) ] ||
-        fail "$what is at $x,$y, not centred at $cx,$cy"
-}
-
 expect_tool_window() {
     [[ $(window_type "$1") == *UTILITY* ]] || fail "$2 is not a tool window ($(window_type "$1"))"
 }
@@ -131,14 +122,12 @@ options_after_start() {
 # OK on the options: the pitch report for the ground, placed by the game, without a
 # close box.
 conditions_after_ok() {
-    local options=$1 ground=$2 conditions x y w h
+    local options=$1 ground=$2 conditions
     xdotool mousemove --window "$options" 152 140 click 1
     conditions=$(wait_title "Match Conditions at $ground" "Match Conditions")
     wait_gone "$options" "the options window, after OK,"
     expect_size "$conditions" 442 276 "the conditions window"
-    read -r x y w h <<<"$(geometry "$conditions")"
-    [ "$x" -ge 157 ] && [ "$x" -le 159 ] && [ "$y" -ge 156 ] && [ "$y" -le 158 ] ||
-        fail "the conditions window's client area is at $x,$y, not 158,157"
+    expect_client_at "$conditions" 158 157 "the conditions window"
     expect_tool_window "$conditions" "the conditions window"
     expect_no_close_box "$conditions" "the conditions window"
     echo "$conditions"
@@ -151,6 +140,7 @@ results_after_ok() {
     results=$(wait_title "India vs $opponent -Match Results" "India vs ")
     wait_gone "$conditions" "the conditions window, after OK,"
     expect_size "$results" 450 238 "the result window"
+    expect_client_at "$results" 157 156 "the result window"
     expect_tool_window "$results" "the result window"
     expect_no_close_box "$results" "the result window"
     echo "$results"
@@ -230,8 +220,9 @@ scenario_matches() {
     expect_centred "$type" "the opponent window"
     expect_active "$type" "the opponent window"
     screenshot match_type "$type"
-    # The drop-down has the focus; Tab moves on to Start, Space presses it.
-    press Tab
+    # The badge comes first in tab order and has the focus; Tab moves on to the
+    # drop-down, Tab again to Start, and Space presses it.
+    press Tab Tab
     press space
     options=$(options_after_start "$type" "Tab and Space")
     expect_centred "$options" "the options window"

@@ -3,9 +3,14 @@
 #include "match/TipsSetting.h"
 #include "platform/RealServices.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -13,6 +18,12 @@ private slots:
     void storesUnderOptions();
     void damagedStoresNeverStopTheGame_data();
     void damagedStoresNeverStopTheGame();
+    void changesFromOutsideAreSeenAtTheNextRead_data();
+    void changesFromOutsideAreSeenAtTheNextRead();
+    void storesThatAreNotFilesAreLeftAlone_data();
+    void storesThatAreNotFilesAreLeftAlone();
+    void settingsLiveInTheUsersOwnHome_data();
+    void settingsLiveInTheUsersOwnHome();
 };
 
 void TestSettings::storesUnderOptions() {
@@ -63,6 +74,88 @@ void TestSettings::damagedStoresNeverStopTheGame() {
     QCOMPARE(tips::readSetting(store), setting);
     store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "1");
     QCOMPARE(tips::readSetting(store), 1);
+}
+
+void TestSettings::changesFromOutsideAreSeenAtTheNextRead_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QByteArray>("outside");
+    QTest::addColumn<int>("setting");
+    QTest::newRow("turned off") << "1" << QByteArray("[Options]\nShow%20Tips%20at%20Startup=0\n")
+                                << 0;
+    QTest::newRow("turned on") << "0" << QByteArray("[Options]\nShow%20Tips%20at%20Startup=1\n")
+                               << 1;
+    QTest::newRow("removed") << "0" << QByteArray("[Options]\n") << 1;
+}
+
+void TestSettings::changesFromOutsideAreSeenAtTheNextRead() {
+    QFETCH(QString, before);
+    QFETCH(QByteArray, outside);
+    QFETCH(int, setting);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stumpline.conf");
+    // One store for the whole run, as the game has.
+    QtSettingsStore store(path);
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, before);
+    QCOMPARE(tips::readSetting(store), before.toInt());
+
+    // Another program rewrites the file while the game runs; the same size and a
+    // time stamp that differs from the game's own write, as an editor would leave it.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(outside);
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(tips::readSetting(store), setting);
+}
+
+void TestSettings::storesThatAreNotFilesAreLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestSettings::storesThatAreNotFilesAreLeftAlone() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stumpline.conf");
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir(dir.path()).mkdir("Stumpline.conf"));
+    // Opening a pipe for reading would wait for a writer that never comes.
+    QtSettingsStore store(path);
+    QCOMPARE(tips::readSetting(store), 1);
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
+    QCOMPARE(tips::readSetting(store), 1);
+    const QFileInfo after(path);
+    QVERIFY(after.exists() && !after.isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{"Stumpline.conf"});
+}
+
+void TestSettings::settingsLiveInTheUsersOwnHome_data() {
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("passwordHome");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("the usual") << "" << "/home/ann" << "/home/other" << "/home/ann/.config";
+    QTest::newRow("XDG_CONFIG_HOME first") << "/cfg/ann/" << "/home/ann" << "" << "/cfg/ann";
+    QTest::newRow("relative XDG_CONFIG_HOME ignored")
+        << "cfg" << "/home/ann" << "" << "/home/ann/.config";
+    QTest::newRow("HOME unset") << "" << "" << "/root" << "/root/.config";
+    QTest::newRow("relative HOME") << "" << "ann" << "/home/ann" << "/home/ann/.config";
+    QTest::newRow("no home anywhere") << "" << "" << "" << "";
+    QTest::newRow("relative home everywhere") << "" << "" << "home" << "";
+}
+
+void TestSettings::settingsLiveInTheUsersOwnHome() {
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, passwordHome);
+    QFETCH(QString, folder);
+    QCOMPARE(userConfigFolder(xdgConfigHome, home, [&] { return passwordHome; }), folder);
 }
 
 QTEST_APPLESS_MAIN(TestSettings)
