@@ -107,6 +107,7 @@ open_match_type() {
     type=$(wait_window "$kTypeTitle")
     expect_size "$type" 320 133 "the opponent window"
     expect_tool_window "$type" "the opponent window"
+    expect_icon "$type" yes "the opponent window"
     echo "$type"
 }
 
@@ -115,6 +116,7 @@ options_after_start() {
     local type=$1 how=$2 options
     options=$(wait_window "$kOptionsTitle")
     expect_size "$options" 275 162 "the options window"
+    expect_icon "$options" no "the options window"
     wait_gone "$type" "the opponent window, after Start ($how),"
     echo "$options"
 }
@@ -129,6 +131,7 @@ conditions_after_ok() {
     expect_size "$conditions" 442 276 "the conditions window"
     expect_client_at "$conditions" 158 157 "the conditions window"
     expect_tool_window "$conditions" "the conditions window"
+    expect_icon "$conditions" no "the conditions window"
     expect_no_close_box "$conditions" "the conditions window"
     echo "$conditions"
 }
@@ -142,6 +145,7 @@ results_after_ok() {
     expect_size "$results" 450 238 "the result window"
     expect_client_at "$results" 157 156 "the result window"
     expect_tool_window "$results" "the result window"
+    expect_icon "$results" no "the result window"
     expect_no_close_box "$results" "the result window"
     echo "$results"
 }

@@ -45,6 +45,8 @@ scenario_splash_click() {
     wait_gone "$splash" "the splash, after a click,"
     money=$(money_shown)
     expect_active "$money" "the money dialog"
+    expect_icon "$splash" no "the splash"
+    expect_icon "$money" no "the money dialog"
     screenshot money "$money"
 
     # Keys reach the box: without its first letter the amount is refused...
@@ -74,6 +76,8 @@ scenario_money() {
     press Return
     box=$(wait_message_box "$kMessageTitle")
     screenshot wrong_money "$box"
+    local wrong_title good_title
+    wrong_title=$(title_ink_width "$box" "$shots/wrong_money.png")
     answer "$box" Return "the 'Wrong Money!' box"
     still_in_money "$money" "100 was taken"
     expect_active "$money" "the money dialog, after the refusal,"
@@ -82,10 +86,45 @@ scenario_money() {
     xdotool type --delay 30 b100
     press Return
     box=$(wait_message_box "$kMessageTitle")
+    screenshot good_money "$box"
+    good_title=$(title_ink_width "$box" "$shots/good_money.png")
+    # A short verdict must not cost the box its title: "Money" in full over both.
+    [ "$good_title" -ge 20 ] && [ "$good_title" -eq "$wrong_title" ] ||
+        fail "the title 'Money' is $good_title pixels wide over 'Good!' and $wrong_title over 'Wrong Money!'"
     answer "$box" Return "the 'Good!' box"
     main=$(main_shown)
     expect_active "$main" "the main window, after 'Good!',"
+    expect_icon "$main" yes "the main window"
     screenshot main "$main"
+}
+
+# The Start button clicked with the mouse; later "Enter Money Again" from the menu:
+# what the player types goes into the money box, not to the button.
+scenario_money_again() {
+    local main money box
+    main=$(reach_main_window)
+    activate "$main"
+    press ctrl+m
+    money=$(money_shown)
+    expect_active "$money" "the money dialog, shown again,"
+    # Start is at 80,32 in the dialog's client area, 100 by 34.
+    xdotool mousemove --window "$money" 130 49 click 1
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box after a click on Start"
+    wait_gone "$money" "the money dialog, after 'Good!',"
+    expect_active "$main" "the main window, after 'Good!',"
+
+    press ctrl+m
+    money=$(money_shown)
+    expect_active "$money" "the money dialog, shown a third time,"
+    # Typed straight away, as a player would: 100 is refused and the dialog stays.
+    press ctrl+a
+    xdotool type --delay 30 100
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the box after typing 100"
+    sleep 0.3
+    shown "$money" || fail "the money dialog closed: the typed 100 did not reach the money box"
 }
 
 # Closing the main window asks first; No keeps the game going.
@@ -143,6 +182,7 @@ start_desktop
 echo "Desktop on $DISPLAY; screenshots in $shots"
 run_scenario "splash alone, a click opens the money dialog" scenario_splash_click
 run_scenario "money refused, then taken" scenario_money
+run_scenario "money again: typing reaches the box after a click on Start" scenario_money_again
 run_scenario "close box and No keep the game" scenario_close_no
 run_scenario "Ctrl+C and Yes end the game" scenario_exit_yes
 run_scenario "F1 opens the help page beside the executable" scenario_help "$work/link/stumpline"

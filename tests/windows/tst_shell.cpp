@@ -65,9 +65,29 @@ private slots:
     void menuItemsForLaterWindowsAreHarmless();
 };
 
+namespace {
+// Counts the paint events the splash picture gets.
+struct SplashPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->objectName() == "client" &&
+            widget->window()->objectName() == "frmSplash")
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
 void TestShell::startShowsOnlyTheSplash() {
     FakeGame game;
+    SplashPaints paints;
+    qApp->installEventFilter(&paints);
     Module1::Main(game.nav);
+    qApp->removeEventFilter(&paints);
+    // The picture is painted before the start routine returns, not on the first pass
+    // of the event loop.
+    QVERIFY(paints.count > 0);
     QVERIFY(game.shown(WindowKind::Splash));
     QVERIFY(!game.loaded(WindowKind::Money));
     QVERIFY(!game.loaded(WindowKind::Main));
@@ -216,13 +236,19 @@ void TestShell::enterMoneyAgainShowsTheLastText() {
     startGame(game);
     frmMoney& money = game.get<frmMoney>();
     money.txtSum()->setText(QStringLiteral("Rupees500"));
-    QTest::keyClick(money.txtSum(), Qt::Key_Return);
+    auto* start = child<QPushButton>(money, "cmdOK");
+    QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(!game.shown(WindowKind::Money));
+    // Clicked, or handed the focus back by the window manager once hidden, the Start
+    // button is the control with the focus in the hidden dialog.
+    start->setFocus();
 
     child<QAction>(game.get<frmMain>(), "mnuFileMoney")->trigger();
     QVERIFY(game.shown(WindowKind::Money));
     QVERIFY(game.shown(WindowKind::Main));
     QCOMPARE(money.txtSum()->text(), QStringLiteral("Rupees500"));
+    // Every Show puts the player back in the box.
+    QCOMPARE(money.window()->focusWidget(), money.txtSum());
 
     // Same verdict again, and the main window is not made a second time.
     FormWindow* mainWindow = game.get<frmMain>().window();
