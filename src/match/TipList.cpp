@@ -1,27 +1,175 @@
 #include "TipList.h"
 
-#include <QCryptographicHash>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr char kLineEnd = '\r';
+constexpr char kLineFeed = '\n';
+// The index is built 64 bytes at a time: one bit per byte.
+constexpr qint64 kBlockBytes = 64;
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+// Bit i is set when block[i] is a carriage return.
+quint64 lineEndsIn(const char* block) {
+#if defined(__SSE2__) || defined(_M_X64)
+    // A file of nothing but line ends has one in every byte; looking at them one by
+    // one would take longer than reading the file.
+    const __m128i lineEnd = _mm_set1_epi8(kLineEnd);
+    quint64 mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const auto bits = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+        mask |= static_cast<quint64>(bits) << (16 * part);
+    }
+    return mask;
+#else
+    quint64 mask = 0;
+    for (int i = 0; i < kBlockBytes; ++i)
+        mask |= static_cast<quint64>(block[i] == kLineEnd) << i;
+    return mask;
+#endif
+}
+
+// The place of the n-th set bit (from 1) of a mask that has at least n, cleared from
+// whichever end is nearer.
+int nthSetBit(quint64 mask, int n) {
+    const int count = std::popcount(mask);
+    if (n <= count / 2) {
+        for (int i = 1; i < n; ++i)
+            mask &= mask - 1;
+        return std::countr_zero(mask);
+    }
+    for (int i = n; i < count; ++i)
+        mask &= ~(quint64(1) << (63 - std::countl_zero(mask)));
+    return 63 - std::countl_zero(mask);
+}
+
+QString decode(QByteArrayView bytes) {
+    // Each line is decoded on its own, so a byte-order mark at its start is text: only
+    // the one at the start of the file is dropped, and that by the caller.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
+                                                         QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    // A reload of an unchanged file hands back the very bytes held: no need to compare.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
 
 namespace tips {
 
-QStringList splitLines(const QByteArray& content) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    while (start < size) {
-        qsizetype cr = content.indexOf('\r', start);
-        if (cr < 0) {
-            lines.append(QString::fromLocal8Bit(content.mid(start)));
-            break;
+TipFile::TipFile(QByteArray content) : content_(std::move(content)) {
+    static_assert(kLinesPerCheckpoint >= kBlockBytes, "one checkpoint per block at most");
+    const char* data = content_.constData();
+    const qint64 size = content_.size();
+    // Reserved for the most line ends the content can hold, so the index is never copied
+    // while it grows; the pages it does not fill are never touched.
+    checkpoints_.reserve(static_cast<size_t>(size / kLinesPerCheckpoint + 1));
+
+    qint64 lineEnds = 0;
+    qint64 lastLineEnd = -1;
+    qint64 untilCheckpoint = kLinesPerCheckpoint;
+    qint64 at = 0;
+    for (; at + kBlockBytes <= size; at += kBlockBytes) {
+        const quint64 mask = lineEndsIn(data + at);
+        if (mask == 0)
+            continue;
+        const int found = std::popcount(mask);
+        lineEnds += found;
+        lastLineEnd = at + 63 - std::countl_zero(mask);
+        if (found < untilCheckpoint) {
+            untilCheckpoint -= found;
+            continue;
         }
-        lines.append(QString::fromLocal8Bit(content.mid(start, cr - start)));
-        start = cr + 1;
-        if (start < size && content[start] == '\n')
-            ++start;
+        checkpoints_.push_back(at + nthSetBit(mask, static_cast<int>(untilCheckpoint)));
+        untilCheckpoint += kLinesPerCheckpoint - found;
     }
+    for (; at < size; ++at) {
+        if (data[at] != kLineEnd)
+            continue;
+        ++lineEnds;
+        lastLineEnd = at;
+        if (--untilCheckpoint == 0) {
+            checkpoints_.push_back(at);
+            untilCheckpoint = kLinesPerCheckpoint;
+        }
+    }
+    // Bytes after the last line end make one more line.
+    const qint64 rest = lastLineEnd < 0 ? 0 : afterLineEnd(lastLineEnd);
+    lineCount_ = lineEnds + (rest < size ? 1 : 0);
+    if (checkpoints_.capacity() > 2 * checkpoints_.size() + 64)
+        checkpoints_.shrink_to_fit();
+}
+
+qint64 TipFile::afterLineEnd(qint64 carriageReturn) const {
+    const qint64 next = carriageReturn + 1;
+    return next < content_.size() && content_.at(next) == kLineFeed ? next + 1 : next;
+}
+
+qint64 TipFile::lineEndFrom(qint64 start) const {
+    const char* data = content_.constData();
+    const void* found =
+        std::memchr(data + start, kLineEnd, static_cast<size_t>(content_.size() - start));
+    return found ? static_cast<const char*>(found) - data : content_.size();
+}
+
+qint64 TipFile::lineStart(qint64 position) const {
+    Q_ASSERT(position >= 1 && position <= lineCount_);
+    const qint64 group = (position - 1) / kLinesPerCheckpoint;
+    qint64 start = group == 0 ? 0 : afterLineEnd(checkpoints_[static_cast<size_t>(group - 1)]);
+    for (qint64 skip = (position - 1) % kLinesPerCheckpoint; skip > 0; --skip)
+        start = afterLineEnd(lineEndFrom(start));
+    return start;
+}
+
+QByteArrayView TipFile::lineBytes(qint64 position) const {
+    const qint64 start = lineStart(position);
+    return QByteArrayView(content_.constData() + start, lineEndFrom(start) - start);
+}
+
+QString TipFile::lineText(qint64 position) const {
+    return lineText(position, -1);
+}
+
+QString TipFile::lineText(qint64 position, qsizetype longest) const {
+    qint64 start = lineStart(position);
+    if (position == 1 && content_.startsWith(kByteOrderMark))
+        start = kByteOrderMark.size();
+    const char* data = content_.constData() + start;
+    const qint64 left = content_.size() - start;
+    if (longest < 0)
+        return decode(QByteArrayView(data, lineEndFrom(start) - start));
+    // UTF-8 never takes more than three bytes for each character it decodes into, and
+    // neither do the replacements for bytes that are not UTF-8. So this many bytes give
+    // at least `longest` characters ahead of a character cut off at the end, and a long
+    // line is neither searched to its end nor decoded whole.
+    const qint64 piece = std::min(left, 3 * (qint64(longest) + 2));
+    const void* lineEnd = std::memchr(data, kLineEnd, static_cast<size_t>(piece));
+    QString text =
+        decode(QByteArrayView(data, lineEnd ? static_cast<const char*>(lineEnd) - data : piece));
+    text.truncate(longest);
+    return text;
+}
+
+QStringList splitLines(const QByteArray& content) {
+    const TipFile file(content);
+    QStringList lines;
+    lines.reserve(file.lineCount());
+    for (qint64 position = 1; position <= file.lineCount(); ++position)
+        lines.append(file.lineText(position));
     return lines;
 }
 
@@ -32,22 +180,35 @@ qint64 pickIndex(float r, qint64 count) {
 
 } // namespace tips
 
-void TipLines::appendFile(const QByteArray& content) {
-    const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
-    if (!lastLines_ || digest != lastDigest_) {
-        lastLines_ = std::make_shared<const QStringList>(tips::splitLines(content));
-        lastDigest_ = digest;
-    }
-    if (lastLines_->isEmpty())
+void TipLines::appendFile(QByteArray content) {
+    // No lines; a reload is still compared with the file before.
+    if (content.isEmpty())
         return;
-    size_ += lastLines_->size();
-    runs_.push_back({lastLines_, size_});
+    std::shared_ptr<const tips::TipFile> file = last_;
+    if (!file || !sameBytes(file->content(), content))
+        file = std::make_shared<const tips::TipFile>(std::move(content));
+    // Nothing has changed until here, so running out of memory leaves the list whole.
+    runs_.push_back({file, size_ + file->lineCount()});
+    size_ += file->lineCount();
+    last_ = std::move(file);
 }
 
-const QString& TipLines::at(qint64 position) const {
+const TipLines::Run& TipLines::runOf(qint64 position) const {
     // The run whose end is the first beyond position - 1.
-    const auto run = std::upper_bound(runs_.begin(), runs_.end(), position - 1,
-                                      [](qint64 index, const Run& r) { return index < r.end; });
-    const qint64 runStart = run->end - run->lines->size();
-    return run->lines->at(position - 1 - runStart);
+    return *std::upper_bound(runs_.begin(), runs_.end(), position - 1,
+                             [](qint64 index, const Run& r) { return index < r.end; });
+}
+
+QString TipLines::at(qint64 position) const {
+    return at(position, -1);
+}
+
+QString TipLines::at(qint64 position, qsizetype longest) const {
+    const Run& run = runOf(position);
+    return run.file->lineText(position - (run.end - run.file->lineCount()), longest);
+}
+
+const QByteArray& TipLines::lastContent() const {
+    static const QByteArray none;
+    return last_ ? last_->content() : none;
 }

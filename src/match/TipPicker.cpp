@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <new>
+
 namespace {
 // A label shows a few lines at most; laying out megabytes of text would only stall
 // the window.
@@ -18,10 +20,15 @@ bool TipPicker::LoadTips(const QString& sFile) {
         return false;
     if (!services_.files->isOrdinaryFile(sFile))
         return false;
-    const std::optional<QByteArray> content = services_.files->readAll(sFile);
-    if (!content)
-        return false; // present but unreadable: the window shows its fallback line
-    TipLines_.appendFile(*content);
+    try {
+        std::optional<QByteArray> content =
+            services_.files->readAll(sFile, TipLines_.lastContent());
+        if (!content)
+            return false; // unreadable or too big: the window shows its fallback line
+        TipLines_.appendFile(std::move(*content));
+    } catch (const std::bad_alloc&) {
+        return false; // more than memory can hold: the same, and the list is as it was
+    }
     PickRandomTip();
     return true;
 }
@@ -35,6 +42,5 @@ void TipPicker::PickRandomTip() {
 void TipPicker::DisplayCurrentTip() {
     if (TipLines_.size() == 0)
         return;
-    const QString& line = TipLines_.at(TipIndex_);
-    label_()->setText(line.size() > kLongestShownTip ? line.left(kLongestShownTip) : line);
+    label_()->setText(TipLines_.at(TipIndex_, kLongestShownTip));
 }

@@ -36,8 +36,15 @@ private:
 
 class DiskFileSystem : public FileSystem {
 public:
+    // A file bigger than largestFile bytes is refused without being read; by default the
+    // limit is what the process could ever hold: the smaller of the physical memory and
+    // its address-space limit.
+    explicit DiskFileSystem(std::optional<qint64> largestFile = std::nullopt);
     bool isOrdinaryFile(const QString& path) override;
-    std::optional<QByteArray> readAll(const QString& path) override;
+    std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) override;
+
+private:
+    std::optional<qint64> largestFile_;
 };
 
 class TimeSeededRandom : public RandomSource {

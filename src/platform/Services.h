@@ -44,8 +44,11 @@ public:
     virtual ~FileSystem() = default;
     // An ordinary file: not a folder, not hidden.
     virtual bool isOrdinaryFile(const QString& path) = 0;
-    // The whole content, or nothing when the file cannot be opened or read.
-    virtual std::optional<QByteArray> readAll(const QString& path) = 0;
+    // The whole content, or nothing when the file cannot be opened or read, or is plainly
+    // too big to hold. When the file still holds exactly the bytes of `known`, returns
+    // `known` itself, so an unchanged file is never held twice. Throws std::bad_alloc
+    // when memory runs out while reading.
+    virtual std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) = 0;
 };
 
 // Uniform pseudo-random numbers, reseeded from the time of day.

@@ -1,25 +1,84 @@
 #include "match/TipList.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
+#include "platform/RealServices.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
+
+// Allocations through operator new can be made to fail, to see what running out of
+// memory leaves behind. The address sanitizer brings an operator new of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define TIPS_FAILING_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIPS_FAILING_NEW 0
+#endif
+#endif
+#ifndef TIPS_FAILING_NEW
+#define TIPS_FAILING_NEW 1
+#endif
 
 namespace {
 const float kLargestBelowOne = std::nextafter(1.0f, 0.0f);
+
+// A file made of these lines, each ended by the next of `endings` in turn; the last
+// one too when endLast.
+QByteArray joinLines(const QByteArrayList& lines, const QByteArrayList& endings, bool endLast) {
+    QByteArray content;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        content += lines[i];
+        if (i + 1 < lines.size() || endLast)
+            content += endings[i % endings.size()];
+    }
+    return content;
 }
+} // namespace
+
+#if TIPS_FAILING_NEW
+// How many more allocations succeed before every one fails; -1: none fails.
+static long allocationsBeforeFailure = -1;
+
+void* operator new(std::size_t size) {
+    if (allocationsBeforeFailure == 0)
+        throw std::bad_alloc();
+    if (allocationsBeforeFailure > 0)
+        --allocationsBeforeFailure;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#endif
 
 class TestTips : public QObject {
     Q_OBJECT
 private slots:
     void fileFormat_data();
     void fileFormat();
+    void linesAcrossCheckpoints_data();
+    void linesAcrossCheckpoints();
+    void shownPartOfALongLine_data();
+    void shownPartOfALongLine();
     void pickStaysInRange_data();
     void pickStaysInRange();
     void largestRandomNeverPassesTheEnd();
     void repeatedLoadsKeepEveryLineAndItsOdds();
+    void rereadingKeepsUnchangedContentOnce_data();
+    void rereadingKeepsUnchangedContentOnce();
+    void fileTooBigToHoldIsRefused();
+    void runningOutOfMemoryLeavesTheListAsItWas();
     void settingNumber_data();
     void settingNumber();
     void scoreLine_data();
@@ -46,12 +105,116 @@ void TestTips::fileFormat_data() {
         << QByteArray("bad \xff\xfe byte\r\n") << QStringList{"bad \ufffd\ufffd byte"};
     QTest::newRow("NUL bytes stay")
         << QByteArray("a\0b\r\n", 5) << QStringList{QString("a") + QChar(0) + "b"};
+    // A byte-order mark is not text only at the very start of the file.
+    QTest::newRow("mark at the start of the file") << QByteArray("\xEF\xBB\xBF"
+                                                                 "a\r\nb")
+                                                   << QStringList{"a", "b"};
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF\r\n") << QStringList{""};
+    QTest::newRow("mark twice at the start") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                           "a")
+                                             << QStringList{QStringLiteral("\uFEFFa")};
+    QTest::newRow("mark at the start of a later line")
+        << QByteArray("a\r\n\xEF\xBB\xBF"
+                      "b")
+        << QStringList{"a", QStringLiteral("\uFEFFb")};
+    QTest::newRow("mark after a lone CR") << QByteArray("a\r\xEF\xBB\xBF"
+                                                        "b\r")
+                                          << QStringList{"a", QStringLiteral("\uFEFFb")};
+    QTest::newRow("mark after a lone LF") << QByteArray("a\n\xEF\xBB\xBF"
+                                                        "b")
+                                          << QStringList{QStringLiteral("a\n\uFEFFb")};
 }
 
 void TestTips::fileFormat() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, tips);
     QCOMPARE(tips::splitLines(content), tips);
+    // The shown start of each line is decoded the same way.
+    const tips::TipFile file(content);
+    QCOMPARE(file.lineCount(), tips.size());
+    for (qint64 position = 1; position <= file.lineCount(); ++position)
+        QCOMPARE(file.lineText(position, 2), tips[position - 1].left(2));
+}
+
+void TestTips::linesAcrossCheckpoints_data() {
+    // The lines of a file that spans several entries of the index and many 64-byte
+    // blocks, made from a known list rather than by splitting.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArrayList>("lines");
+    QByteArrayList mixed;
+    for (int i = 0; i < 1000; ++i) {
+        QByteArray line(i * 37 % 150, char('a' + i % 26));
+        // A lone LF inside a line, never first: after a lone CR it would make a CR LF.
+        if (i % 7 == 3 && line.size() >= 2)
+            line[line.size() / 2] = '\n';
+        mixed << line;
+    }
+    QTest::newRow("1,000 lines, CR LF and lone CR")
+        << joinLines(mixed, {"\r\n", "\r", "\r\n"}, true) << mixed;
+    QTest::newRow("1,000 lines, no line end at the end")
+        << joinLines(mixed, {"\r", "\r\n"}, false) << mixed;
+    const QByteArrayList empty(2000, QByteArray());
+    QTest::newRow("2,000 lone CRs") << QByteArray(2000, '\r') << empty;
+    QTest::newRow("2,000 CR LFs") << joinLines(empty, {"\r\n"}, true) << empty;
+    // 63 bytes and a CR LF: the pair falls across the edge of a block now and then.
+    const QByteArrayList straddling(1000, QByteArray(63, 'x'));
+    QTest::newRow("CR LF across block edges")
+        << joinLines(straddling, {"\r\n"}, true) << straddling;
+    QByteArrayList longLines;
+    for (int i = 0; i < 600; ++i)
+        longLines << QByteArray(300 + i, char('A' + i % 26));
+    QTest::newRow("600 long lines") << joinLines(longLines, {"\r\n"}, false) << longLines;
+}
+
+void TestTips::linesAcrossCheckpoints() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArrayList, lines);
+    const tips::TipFile file(content);
+    QCOMPARE(file.lineCount(), lines.size());
+    // Backwards, so no lookup can lean on the one before it.
+    QByteArrayList found;
+    for (qint64 position = file.lineCount(); position >= 1; --position)
+        found.prepend(file.lineBytes(position).toByteArray());
+    QCOMPARE(found, lines);
+}
+
+void TestTips::shownPartOfALongLine_data() {
+    // Only the start of a long line is decoded for the label: it must read exactly as
+    // the start of the whole line would.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qsizetype>("longest");
+    const QByteArray ascii(20000, 'x');
+    const QByteArray twoBytes = QString(20000, QChar(0xE9)).toUtf8();
+    const QByteArray threeBytes = QString(20000, QChar(0x20AC)).toUtf8();
+    const QByteArray fourBytes = QString::fromUcs4(U"\U0001F3CF").repeated(20000).toUtf8();
+    QByteArray invalid;
+    for (int i = 0; i < 20000; ++i)
+        invalid += i % 3 ? QByteArray("\xE2\x82") : QByteArray("\xF0\x9F\x8F");
+    QTest::newRow("ASCII") << ascii << qint64(1) << qsizetype(4000);
+    QTest::newRow("two-byte characters") << twoBytes << qint64(1) << qsizetype(4000);
+    QTest::newRow("three-byte characters") << threeBytes << qint64(1) << qsizetype(4000);
+    QTest::newRow("three-byte characters after one byte")
+        << "x" + threeBytes << qint64(1) << qsizetype(4000);
+    QTest::newRow("four-byte characters, odd length") << fourBytes << qint64(1) << qsizetype(3999);
+    QTest::newRow("cut sequences only") << invalid << qint64(1) << qsizetype(4000);
+    QTest::newRow("mark at the start of the file")
+        << "\xEF\xBB\xBF" + threeBytes << qint64(1) << qsizetype(4000);
+    QTest::newRow("mark at the start of line 2")
+        << "a\r\xEF\xBB\xBF" + threeBytes << qint64(2) << qsizetype(4000);
+    QTest::newRow("line end soon after the limit")
+        << ascii.left(4010) + "\r\n" + ascii << qint64(1) << qsizetype(4000);
+    QTest::newRow("line shorter than the limit")
+        << twoBytes.left(3000) + "\r" + ascii << qint64(1) << qsizetype(4000);
+    QTest::newRow("nothing") << ascii << qint64(1) << qsizetype(0);
+}
+
+void TestTips::shownPartOfALongLine() {
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, position);
+    QFETCH(qsizetype, longest);
+    const tips::TipFile file(content);
+    QCOMPARE(file.lineText(position, longest), file.lineText(position).left(longest));
 }
 
 void TestTips::pickStaysInRange_data() {
@@ -89,9 +252,13 @@ void TestTips::largestRandomNeverPassesTheEnd() {
 void TestTips::repeatedLoadsKeepEveryLineAndItsOdds() {
     TipLines list;
     const QByteArray first("one\r\ntwo\r\nthree\r\n");
-    for (int load = 0; load < 1000; ++load)
-        list.appendFile(first);
+    list.appendFile(first);
+    const char* held = list.lastContent().constData();
+    // Each load reads the file afresh: the same bytes, in a buffer of their own.
+    for (int load = 1; load < 1000; ++load)
+        list.appendFile(QByteArray(first.constData(), first.size()));
     QCOMPARE(list.size(), 3000);
+    QCOMPARE(list.lastContent().constData(), held);
     QCOMPARE(list.at(1), QStringLiteral("one"));
     QCOMPARE(list.at(2999), QStringLiteral("two"));
     QCOMPARE(list.at(3000), QStringLiteral("three"));
@@ -107,6 +274,107 @@ void TestTips::repeatedLoadsKeepEveryLineAndItsOdds() {
     QCOMPARE(list.at(3002), QStringLiteral("four"));
     // Lines that left the file stay in the list.
     QCOMPARE(list.at(1500), QStringLiteral("three"));
+
+    // Changed bytes of the same length are a file of their own; going back to the
+    // first content lists its lines once more.
+    list.appendFile("ONE\r\nTWO\r\nTHREE\r\n");
+    list.appendFile(first);
+    QCOMPARE(list.size(), 3008);
+    QCOMPARE(list.at(3003), QStringLiteral("ONE"));
+    QCOMPARE(list.at(3005), QStringLiteral("THREE"));
+    QCOMPARE(list.at(3006), QStringLiteral("one"));
+    QCOMPARE(list.at(3008), QStringLiteral("three"));
+    QCOMPARE(list.at(3002), QStringLiteral("four"));
+    QCOMPARE(list.at(3000, 2), QStringLiteral("th"));
+}
+
+void TestTips::rereadingKeepsUnchangedContentOnce_data() {
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<bool>("shared");
+    // Larger than one piece of the comparison, so a difference can lie past the first.
+    QByteArray big;
+    for (int i = 0; big.size() < 600 * 1024; ++i)
+        big += "Tip " + QByteArray::number(i) + ": a dry pitch and a quick outfield\r\n";
+    const auto changedAt = [&big](qsizetype at) {
+        QByteArray changed = big;
+        changed[at] = '#';
+        return changed;
+    };
+    QTest::newRow("unchanged") << big << big << true;
+    QTest::newRow("small and unchanged") << QByteArray("a\rb") << QByteArray("a\rb") << true;
+    QTest::newRow("first byte changed") << big << changedAt(0) << false;
+    QTest::newRow("changed past the first piece") << big << changedAt(300 * 1024) << false;
+    QTest::newRow("last byte changed") << big << changedAt(big.size() - 1) << false;
+    QTest::newRow("grown") << big << big + "one more\r\n" << false;
+    QTest::newRow("shrunk") << big << big.chopped(1) << false;
+    QTest::newRow("nothing held yet") << QByteArray() << big << false;
+    QTest::newRow("emptied") << big << QByteArray() << false;
+}
+
+void TestTips::rereadingKeepsUnchangedContentOnce() {
+    QFETCH(QByteArray, held);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, shared);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("MATCH.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(onDisk), onDisk.size());
+    file.close();
+
+    DiskFileSystem files;
+    const std::optional<QByteArray> content = files.readAll(file.fileName(), held);
+    QVERIFY(content);
+    QCOMPARE(*content, onDisk);
+    // The bytes held already are handed back, never a second copy of them.
+    QCOMPARE(content->constData() == held.constData(), shared);
+}
+
+void TestTips::fileTooBigToHoldIsRefused() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("MATCH.TXT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("one\r\ntwo\r\n");
+    file.close();
+    QCOMPARE(DiskFileSystem(std::nullopt).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
+    QCOMPARE(DiskFileSystem(10).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
+    QCOMPARE(DiskFileSystem(9).readAll(file.fileName(), {}), std::nullopt);
+}
+
+void TestTips::runningOutOfMemoryLeavesTheListAsItWas() {
+#if !TIPS_FAILING_NEW
+    QSKIP("the address sanitizer brings an operator new of its own");
+#else
+    const QByteArray before("one\r\ntwo\r\n");
+    QByteArray changed;
+    for (int i = 0; i < 1000; ++i)
+        changed += "line " + QByteArray::number(i) + "\r\n";
+    // The same file again needs one more run; a changed one needs its index as well.
+    for (const QByteArray& next : {before, changed}) {
+        long failAt = 0;
+        for (;; ++failAt) {
+            TipLines list;
+            list.appendFile(before);
+            allocationsBeforeFailure = failAt;
+            bool failed = false;
+            try {
+                list.appendFile(next);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            allocationsBeforeFailure = -1;
+            if (!failed) {
+                QCOMPARE(list.size(), 2 + tips::TipFile(next).lineCount());
+                break;
+            }
+            QCOMPARE(list.size(), 2);
+            QCOMPARE(list.at(2), QStringLiteral("two"));
+            QCOMPARE(list.lastContent(), before);
+            QVERIFY(failAt < 100);
+        }
+        QVERIFY2(failAt > 0, "no allocation was made to fail");
+    }
+#endif
 }
 
 void TestTips::settingNumber_data() {

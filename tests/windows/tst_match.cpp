@@ -394,6 +394,8 @@ void TestMatch::tipFilesThatAreNotThere_data() {
     QTest::newRow("missing") << "missing" << true;
     QTest::newRow("a folder of that name") << "folder" << true;
     QTest::newRow("unreadable") << "unreadable" << true;
+    QTest::newRow("too big to hold") << "too big" << true;
+    QTest::newRow("memory runs out while reading") << "no memory" << true;
     QTest::newRow("empty file") << "empty" << false;
 }
 
@@ -403,19 +405,33 @@ void TestMatch::tipFilesThatAreNotThere() {
 
     // A file that exists but cannot be read (root reads anything, so say so directly).
     struct UnreadableFiles : DiskFileSystem {
-        std::optional<QByteArray> readAll(const QString&) override { return std::nullopt; }
+        std::optional<QByteArray> readAll(const QString&, const QByteArray&) override {
+            return std::nullopt;
+        }
     } unreadable;
+    // More than memory can hold: refused by its size up front, or found out by a failed
+    // allocation; either way the game goes on with its fallback line.
+    DiskFileSystem tooBig(4);
+    struct NoMemory : DiskFileSystem {
+        std::optional<QByteArray> readAll(const QString&, const QByteArray&) override {
+            throw std::bad_alloc();
+        }
+    } noMemory;
 
     MatchGame game;
     for (const char* name : {"MATCH.TXT", "RESULTS.TXT"}) {
         QFile::remove(game.folder.filePath(name));
         if (how == "folder")
             QVERIFY(QDir(game.folder.path()).mkdir(name));
-        else if (how == "empty" || how == "unreadable")
+        else if (how != "missing")
             game.writeFile(name, how == "empty" ? QByteArray() : QByteArray("fine\r\n"));
     }
     if (how == "unreadable")
         game.nav.services().files = &unreadable;
+    else if (how == "too big")
+        game.nav.services().files = &tooBig;
+    else if (how == "no memory")
+        game.nav.services().files = &noMemory;
 
     game.nav.Show(WindowKind::Match);
     game.nav.Show(WindowKind::Results);
