@@ -17,8 +17,8 @@ namespace {
 bool outOfRangeNumber(const QString& text, double& value) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     const QByteArray latin = text.toLatin1();
-    if (!cLocale || latin.isEmpty() || text.size() != latin.size() ||
-        latin.contains('x') || latin.contains('X'))
+    if (!cLocale || latin.isEmpty() || text.size() != latin.size() || latin.contains('x') ||
+        latin.contains('X'))
         return false;
     char* end = nullptr;
     errno = 0;

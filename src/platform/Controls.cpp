@@ -1,8 +1,8 @@
 #include "Controls.h"
 
 #include <QMouseEvent>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 void ClickTracker::press(const QMouseEvent& event) {

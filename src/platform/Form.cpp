@@ -200,8 +200,8 @@ std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
         // The whole window, frame included, sits in the middle of the screen.
         const QRect area = screen->availableGeometry();
         const QSize outer = window_->size().grownBy(frame);
-        return area.topLeft() + QPoint((area.width() - outer.width()) / 2,
-                                       (area.height() - outer.height()) / 2);
+        return area.topLeft() +
+               QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     if (design_.position == StartPosition::Manual) {
         // The design places the client area; the frame sits around it.

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTime>
 #include <QUrl>
 
@@ -14,10 +17,32 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+// The window manager draws the title between the frame's icon and its buttons and cuts
+// it short, or leaves it out, when the box is narrower than that: a short verdict
+// such as "Good!" would lose its title "Money". Title fonts vary, so allow a quarter
+// more than the title takes in the bold application font.
+constexpr int kTitleBarExtras = 112; // the frame's icon, three buttons and padding
+
+void keepTitleReadable(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+    const int width = titleWidth + titleWidth / 4 + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+} // namespace
 
 MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, MessageIcon icon,
                                    MessageButtons buttons) {
@@ -30,6 +55,7 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
                     text, standard, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
+    keepTitleReadable(box);
     if (buttons == MessageButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
@@ -56,27 +82,64 @@ void DesktopLauncher::LaunchTarget(const QString& target) {
 #endif
 }
 
+QString userConfigFolder(const QString& xdgConfigHome, const QString& home,
+                         const std::function<QString()>& passwordHome) {
+    const auto absolute = [](const QString& path) { return QDir::isAbsolutePath(path); };
+    if (absolute(xdgConfigHome))
+        return QDir::cleanPath(xdgConfigHome);
+    // Without HOME, Qt would fall back on the root folder and write to /.config.
+    QString userHome = absolute(home) ? home : passwordHome();
+    if (!absolute(userHome))
+        return {};
+    return QDir::cleanPath(userHome + QStringLiteral("/.config"));
+}
+
+namespace {
+QString homeFromPasswordDatabase() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return QFile::decodeName(found->pw_dir);
+}
+
+// A settings file may be missing (nothing stored yet) or an ordinary file. Anything
+// else, such as a named pipe that would block the game in open(), is left alone.
+bool usableSettingsFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
+}
+} // namespace
+
 QtSettingsStore::QtSettingsStore() = default;
 
 QtSettingsStore::QtSettingsStore(const QString& iniFile) : iniFile_(iniFile) {}
 
-QSettings& QtSettingsStore::store() {
-    // Opened on first use, so starting the game never waits for it.
-    if (!settings_) {
-        if (!iniFile_.isEmpty()) {
-            settings_ = std::make_unique<QSettings>(iniFile_, QSettings::IniFormat);
-        } else {
-            // The application name is the executable's name without its extension.
-            const QString name =
-                QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-            settings_ = std::make_unique<QSettings>(QSettings::UserScope, name, name);
-        }
+QString QtSettingsStore::fileName() {
+    if (!iniFile_) {
+        // The application name is the executable's name without its extension.
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString folder =
+            userConfigFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"),
+                             homeFromPasswordDatabase);
+        iniFile_ = folder.isEmpty() ? QString()
+                                    : folder + QLatin1Char('/') + name + QLatin1Char('/') + name +
+                                          QStringLiteral(".conf");
     }
-    return *settings_;
+    return *iniFile_;
 }
 
 std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const QString& key) {
-    const QVariant value = store().value(section + QLatin1Char('/') + key);
+    const QString path = fileName();
+    if (!usableSettingsFile(path))
+        return std::nullopt;
+    const QVariant value =
+        QSettings(path, QSettings::IniFormat).value(section + QLatin1Char('/') + key);
     if (!value.isValid())
         return std::nullopt;
     return value.toString();
@@ -84,8 +147,12 @@ std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const
 
 void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
                                   const QString& value) {
-    store().setValue(section + QLatin1Char('/') + key, value);
-    store().sync();
+    const QString path = fileName();
+    if (!usableSettingsFile(path))
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(section + QLatin1Char('/') + key, value);
+    settings.sync();
 }
 
 namespace {

@@ -111,7 +111,7 @@ fail() {
     fi
     if [ -s "$work/game.log" ]; then
         echo "  game output:" >&2
-        tail -n 20 "$work/game.log" | sed 's/^/    /' >&2
+        game_output | sed 's/^/    /' >&2
     fi
     exit 1
 }
@@ -213,8 +213,42 @@ start_game() {
 }
 
 stop_game() {
+    local rc=0
+    # A game that ended on its own still has its exit code to give.
+    if [ -n "$game_pid" ] && ended "$game_pid"; then
+        wait "$game_pid" 2>/dev/null || rc=$?
+    fi
     stop_pid "$game_pid"
     game_pid=""
+    expect_no_sanitizer_report "$rc"
+}
+
+# --- Sanitizer reports -----------------------------------------------------------
+
+# In the sanitizer build (build-asan) the game writes what AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer find to its error output, game.log here,
+# and ends with the exit code ASAN_OPTIONS names. A finding can end the game at a moment
+# a scenario does not notice (a window that should go goes all the same), so every
+# scenario looks for both once the game is stopped.
+readonly kSanitizerReport='ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]+Sanitizer'
+
+# The last 20 lines of the game's output, or all of it from the first sanitizer report.
+game_output() {
+    if grep -qE "$kSanitizerReport" "$work/game.log"; then
+        awk -v report="$kSanitizerReport" '$0 ~ report { found = 1 } found' "$work/game.log"
+    else
+        tail -n 20 "$work/game.log"
+    fi
+}
+
+expect_no_sanitizer_report() {
+    local rc=$1
+    if grep -qE "$kSanitizerReport" "$work/game.log"; then
+        fail "the sanitizers reported a fault in the game"
+    fi
+    if [[ ${ASAN_OPTIONS:-} =~ (^|:)exitcode=([0-9]+) ]] && [ "$rc" -eq "${BASH_REMATCH[2]}" ]; then
+        fail "the game ended with the sanitizers' exit code $rc"
+    fi
 }
 
 # A window title as an anchored regular expression (the money title has a '$').
@@ -236,6 +270,64 @@ width_of() {
     local x y w h
     read -r x y w h <<<"$(geometry "$1")"
     echo "$w"
+}
+
+# True when the whole window, frame included, is in the middle of the screen.
+frame_centred() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(geometry "$1")"
+    read -r left right top bottom <<<"$(frame_extents "$1")"
+    local outer_w=$((w + ${left:-0} + ${right:-0})) outer_h=$((h + ${top:-0} + ${bottom:-0}))
+    [ $((x - ${left:-0})) -eq $(((kScreenW - outer_w) / 2)) ] &&
+        [ $((y - ${top:-0})) -eq $(((kScreenH - outer_h) / 2)) ]
+}
+
+expect_centred() {
+    local id=$1 what=$2 x y w h
+    if ! poll 2 frame_centred "$id"; then
+        read -r x y w h <<<"$(geometry "$id")"
+        fail "$what (client ${w}x${h} at $x,$y, frame $(frame_extents "$id")) is not centred on the screen, frame included"
+    fi
+}
+
+client_at() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    [ "$x" -eq "$2" ] && [ "$y" -eq "$3" ]
+}
+
+# The design places some windows by their client area, from the screen's top-left.
+expect_client_at() {
+    local id=$1 cx=$2 cy=$3 what=$4 x y w h
+    if ! poll 2 client_at "$id" "$cx" "$cy"; then
+        read -r x y w h <<<"$(geometry "$id")"
+        fail "$what has its client area at $x,$y, not $cx,$cy"
+    fi
+}
+
+# True when the window carries the game's 32x32 icon (the window manager gives windows
+# without one its own 48x48 picture).
+has_icon() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)'; }
+
+expect_icon() {
+    local id=$1 wanted=$2 what=$3
+    if [ "$wanted" = yes ]; then
+        has_icon "$id" || fail "$what shows no icon"
+    else
+        ! has_icon "$id" || fail "$what shows the game's icon, which its design does not give it"
+    fi
+}
+
+# How wide the title's letters are in the title bar of a window on the screenshot: the
+# bright pixels between the frame's icon on the left and its buttons on the right.
+title_ink_width() {
+    local id=$1 picture=$2 x y w h left right top bottom
+    read -r x y w h <<<"$(geometry "$id")"
+    read -r left right top bottom <<<"$(frame_extents "$id")"
+    local from=$((x - left + 22)) span=$((w + left + right - 22 - 58))
+    [ "$span" -gt 0 ] && [ "${top:-0}" -gt 0 ] || { echo 0; return; }
+    convert "$picture" -crop "${span}x${top}+${from}+$((y - top))" +repage \
+        -colorspace Gray -threshold 88% -trim -format '%w' info: 2>/dev/null || echo 0
 }
 
 window_type() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
@@ -342,12 +434,9 @@ splash_shown() {
     splash=$(wait_window "$kGameTitle")
     read -r x y w h <<<"$(geometry "$splash")"
     [ "$w" -eq 512 ] && [ "$h" -eq 343 ] || fail "the splash is ${w}x${h}, not 512x343"
-    local cx=$(((kScreenW - w) / 2)) cy=$(((kScreenH - h) / 2))
-    [ "$x" -ge $((cx - 2)) ] && [ "$x" -le $((cx + 2)) ] &&
-        [ "$y" -ge $((cy - 2)) ] && [ "$y" -le $((cy + 2)) ] ||
-        fail "the splash is at $x,$y, not centred at $cx,$cy"
     [ "$(frame_extents "$splash")" = "0 0 0 0" ] ||
         fail "the splash has a window frame ($(frame_extents "$splash"))"
+    expect_centred "$splash" "the splash"
     echo "$splash"
 }
 
@@ -356,6 +445,7 @@ money_shown() {
     money=$(wait_window "$kMoneyTitle")
     [[ $(window_type "$money") == *UTILITY* ]] ||
         fail "the money dialog is not a tool window ($(window_type "$money"))"
+    expect_centred "$money" "the money dialog"
     echo "$money"
 }
 
@@ -367,6 +457,7 @@ main_shown() {
     read -r x y w h <<<"$(geometry "$main")"
     [ "$w" -eq 792 ] && [ "$h" -gt 554 ] && [ "$h" -lt 620 ] ||
         fail "the main window is ${w}x${h}, not 792 wide and 554 plus a menu bar high"
+    expect_centred "$main" "the main window"
     echo "$main"
 }
 

@@ -140,14 +140,34 @@ void TestSettings::settingsLiveInTheUsersOwnHome_data() {
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("passwordHome");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("the usual") << "" << "/home/ann" << "/home/other" << "/home/ann/.config";
-    QTest::newRow("XDG_CONFIG_HOME first") << "/cfg/ann/" << "/home/ann" << "" << "/cfg/ann";
-    QTest::newRow("relative XDG_CONFIG_HOME ignored")
-        << "cfg" << "/home/ann" << "" << "/home/ann/.config";
-    QTest::newRow("HOME unset") << "" << "" << "/root" << "/root/.config";
-    QTest::newRow("relative HOME") << "" << "ann" << "/home/ann" << "/home/ann/.config";
-    QTest::newRow("no home anywhere") << "" << "" << "" << "";
-    QTest::newRow("relative home everywhere") << "" << "" << "home" << "";
+    QTest::newRow("the usual") << ""
+                               << "/home/ann"
+                               << "/home/other"
+                               << "/home/ann/.config";
+    QTest::newRow("XDG_CONFIG_HOME first") << "/cfg/ann/"
+                                           << "/home/ann"
+                                           << ""
+                                           << "/cfg/ann";
+    QTest::newRow("relative XDG_CONFIG_HOME ignored") << "cfg"
+                                                      << "/home/ann"
+                                                      << ""
+                                                      << "/home/ann/.config";
+    QTest::newRow("HOME unset") << ""
+                                << ""
+                                << "/root"
+                                << "/root/.config";
+    QTest::newRow("relative HOME") << ""
+                                   << "ann"
+                                   << "/home/ann"
+                                   << "/home/ann/.config";
+    QTest::newRow("no home anywhere") << ""
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("relative home everywhere") << ""
+                                              << ""
+                                              << "home"
+                                              << "";
 }
 
 void TestSettings::settingsLiveInTheUsersOwnHome() {

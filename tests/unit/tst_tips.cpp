@@ -393,6 +393,13 @@ void TestTips::settingNumber_data() {
     QTest::newRow("spaces") << std::optional<QString>(" 0 ") << 0;
     QTest::newRow("exponent") << std::optional<QString>("1e3") << 1000;
     QTest::newRow("huge") << std::optional<QString>("1e30") << std::numeric_limits<int>::max();
+    QTest::newRow("too small for a double") << std::optional<QString>("1e-400") << 0;
+    QTest::newRow("too small, negative") << std::optional<QString>("-2.5e-999") << 0;
+    QTest::newRow("too big for a double")
+        << std::optional<QString>("1e400") << std::numeric_limits<int>::max();
+    QTest::newRow("too big, negative")
+        << std::optional<QString>("-1e400") << std::numeric_limits<int>::min();
+    QTest::newRow("hexadecimal is not a number") << std::optional<QString>("0x0") << 1;
     QTest::newRow("not a number") << std::optional<QString>("off") << 1;
     QTest::newRow("empty text") << std::optional<QString>("") << 1;
     QTest::newRow("nan") << std::optional<QString>("nan") << 1;

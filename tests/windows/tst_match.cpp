@@ -20,7 +20,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 const QString kSettingPath = tips::kSettingSection + '/' + tips::kSettingKey;
@@ -85,6 +89,9 @@ private slots:
     void tipFilesThatAreNotThere();
     void oddTipFilesNeverStallTheGame_data();
     void oddTipFilesNeverStallTheGame();
+    void smallPartsOfTheDesigns();
+    void windowsSitWhereTheirDesignsPutThem_data();
+    void windowsSitWhereTheirDesignsPutThem();
 };
 
 void TestMatch::wholeRoadOfAMatch() {
@@ -133,7 +140,8 @@ void TestMatch::wholeRoadOfAMatch() {
     QCOMPARE(game.settings.values.value(kSettingPath), QStringLiteral("1"));
     QCOMPARE(game.random.reseeds, 1);
     QVERIFY(!child<QCheckBox>(match, "chkLoadTipsAtStartup")->isVisibleTo(match.window()));
-    QCOMPARE(match.window()->geometry().topLeft(), QPoint(158, 157));
+    QVERIFY(QTest::qWaitForWindowExposed(match.window()));
+    QTRY_COMPARE(match.window()->geometry().topLeft(), QPoint(158, 157));
 
     game.random.script = {0.99f};
     game.press(match, "cmdOK");
@@ -475,3 +483,70 @@ void TestMatch::oddTipFilesNeverStallTheGame() {
 
 QTEST_MAIN(TestMatch)
 #include "tst_match.moc"
+
+void TestMatch::windowsSitWhereTheirDesignsPutThem_data() {
+    QTest::addColumn<WindowKind>("kind");
+    // The client area's top-left corner on the screen; none: the whole window, frame
+    // included, in the middle of the screen.
+    QTest::addColumn<std::optional<QPoint>>("client");
+    QTest::newRow("splash") << WindowKind::Splash << std::optional<QPoint>();
+    QTest::newRow("money") << WindowKind::Money << std::optional<QPoint>();
+    QTest::newRow("main") << WindowKind::Main << std::optional<QPoint>();
+    QTest::newRow("opponent") << WindowKind::MatchType << std::optional<QPoint>();
+    QTest::newRow("options") << WindowKind::MOpt << std::optional<QPoint>();
+    QTest::newRow("conditions") << WindowKind::Match << std::optional<QPoint>(QPoint(158, 157));
+    QTest::newRow("result") << WindowKind::Results << std::optional<QPoint>(QPoint(157, 156));
+}
+
+void TestMatch::windowsSitWhereTheirDesignsPutThem() {
+    QFETCH(WindowKind, kind);
+    QFETCH(std::optional<QPoint>, client);
+    FakeGame game;
+    game.nav.Show(kind);
+    FormWindow* window = game.form(kind)->window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QWindow* handle = window->windowHandle();
+    const QRect screen = handle->screen()->geometry();
+    if (client) {
+        QTRY_COMPARE(handle->geometry().topLeft(), screen.topLeft() + *client);
+    } else {
+        const QRect area = handle->screen()->availableGeometry();
+        const QSize outer = handle->frameGeometry().size();
+        const QPoint centred = area.topLeft() + QPoint((area.width() - outer.width()) / 2,
+                                                       (area.height() - outer.height()) / 2);
+        QTRY_COMPARE(handle->frameGeometry().topLeft(), centred);
+    }
+}
+
+void TestMatch::smallPartsOfTheDesigns() {
+    MatchGame game;
+    game.playMatch();
+    frmMatchType& type = game.get<frmMatchType>();
+    FormWindow* typeWindow = type.window();
+
+    // The badge is first in tab order, so it has the focus; Tab goes on to the list.
+    QVERIFY(FakeGame::activate(typeWindow));
+    auto* badge = child<QLabel>(type, "picPlayMatch");
+    QCOMPARE(typeWindow->focusWidget(), badge);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), type.cboMatch());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<PictureButton>(type, "btn1"));
+
+    // The opponent list shows its own green, flat, not a shade of it.
+    const QImage list = type.cboMatch()->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < list.height(); ++y)
+        for (int x = 0; x < list.width(); ++x)
+            green += list.pixelColor(x, y) == QColor(0, 192, 0);
+    QVERIFY2(green > list.width() * list.height() / 3, qPrintable(QString::number(green)));
+
+    // The tip lines sit in their boxes' client areas, inside the 2-pixel border.
+    game.press(type, "btn1");
+    game.press(game.get<frmMOpt>(), "cmdOK");
+    frmMatch& match = game.get<frmMatch>();
+    QCOMPARE(game.tipText(match)->pos(), QPoint(24, 48) + QPoint(2, 2));
+    game.press(match, "cmdOK");
+    FakeGame::settle();
+    QCOMPARE(game.tipText(game.get<frmResults>())->pos(), QPoint(8, 40) + QPoint(2, 2));
+}
