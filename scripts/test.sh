@@ -1,9 +1,47 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the game and runs every test: unit, windows and
-# end-to-end. Screenshots of the end-to-end run land in build/screenshots.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
-ctest --test-dir build --output-on-failure "$@"
+# Sets everything up and runs every test, in two stages:
+#   1. the game as it ships (build/): unit, windows and end-to-end tests; screenshots of
+#      the end-to-end run land in build/screenshots;
+#   2. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer
+#      (build-asan/), where any finding, a leak included, fails the test.
+# Arguments go to both ctest runs (e.g. -L unit). Every stage runs even when one before
+# it fails; the times of each are printed at the end.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+scripts/install-deps.sh --tests || exit 1
+
+failed=()
+times=()
+stage() {
+    local name=$1 started=$SECONDS
+    shift
+    echo "=== $name"
+    if ! "$@"; then
+        failed+=("$name")
+    fi
+    times+=("$(printf '%-34s %3d:%02d' "$name" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)))")
+}
+
+plain_build() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+        cmake --build build &&
+        ctest --test-dir build --output-on-failure "$@"
+}
+
+# gcc, as Qt itself is built with it. A debug build keeps the game's own assertions on.
+sanitizer_build() {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+        -DSTUMPLINE_SANITIZE=ON -DSTUMPLINE_BENCHMARKS=OFF >/dev/null &&
+        cmake --build build-asan &&
+        ctest --test-dir build-asan --output-on-failure "$@"
+}
+
+stage "build and tests" plain_build "$@"
+stage "sanitizer build and tests" sanitizer_build "$@"
+
+echo "=== times"
+printf '%s\n' "${times[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+    printf 'FAILED: %s\n' "${failed[@]}" >&2
+    exit 1
+fi
