@@ -10,6 +10,10 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox time)
+    # The fuzz targets: clang with libFuzzer and its sanitizer runtimes, and the
+    # symbolizer that names the frames of their stacks. (gcc's sanitizer runtimes come
+    # with build-essential.)
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 
 missing=()

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test, in two stages:
+# Sets everything up and runs every test, in three stages:
 #   1. the game as it ships (build/): unit, windows and end-to-end tests; screenshots of
 #      the end-to-end run land in build/screenshots;
 #   2. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer
-#      (build-asan/), where any finding, a leak included, fails the test.
+#      (build-asan/), where any finding, a leak included, fails the test;
+#   3. each fuzz target for a fixed number of inputs (build-fuzz/, scripts/fuzz.sh).
 # Arguments go to both ctest runs (e.g. -L unit). Every stage runs even when one before
 # it fails; the times of each are printed at the end.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 scripts/install-deps.sh --tests || exit 1
+
+# Inputs each fuzz target tries: a minute or two for all of them on two cores.
+readonly kFuzzRuns=50000
 
 failed=()
 times=()
@@ -38,6 +42,7 @@ sanitizer_build() {
 
 stage "build and tests" plain_build "$@"
 stage "sanitizer build and tests" sanitizer_build "$@"
+stage "fuzz build and $kFuzzRuns runs each" scripts/fuzz.sh --runs "$kFuzzRuns"
 
 echo "=== times"
 printf '%s\n' "${times[@]}"
