@@ -16,8 +16,11 @@ namespace {
 // still numbers: the tiny ones round to 0 and the huge ones are clamped.
 bool outOfRangeNumber(const QString& text, double& value) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const QByteArray latin = text.toLatin1();
-    if (!cLocale || latin.isEmpty() || text.size() != latin.size() || latin.contains('x') ||
+    // Qt also takes the minus sign U+2212; the C library knows only the hyphen.
+    QString plain = text;
+    plain.replace(QChar(0x2212), QLatin1Char('-'));
+    const QByteArray latin = plain.toLatin1();
+    if (!cLocale || latin.isEmpty() || plain.size() != latin.size() || latin.contains('x') ||
         latin.contains('X'))
         return false;
     char* end = nullptr;

@@ -399,6 +399,15 @@ void TestTips::settingNumber_data() {
         << std::optional<QString>("1e400") << std::numeric_limits<int>::max();
     QTest::newRow("too big, negative")
         << std::optional<QString>("-1e400") << std::numeric_limits<int>::min();
+    QTest::newRow("too small, with a minus sign")
+        << std::optional<QString>(QString::fromUtf8("\xe2\x88\x92"
+                                                    "1e\xe2\x88\x92"
+                                                    "400"))
+        << 0;
+    QTest::newRow("too big, with a minus sign")
+        << std::optional<QString>(QString::fromUtf8("\xe2\x88\x92"
+                                                    "1e400"))
+        << std::numeric_limits<int>::min();
     QTest::newRow("hexadecimal is not a number") << std::optional<QString>("0x0") << 1;
     QTest::newRow("not a number") << std::optional<QString>("off") << 1;
     QTest::newRow("empty text") << std::optional<QString>("") << 1;
