@@ -3,6 +3,7 @@
 
 #include "FirstPaintProbe.h"
 
+#include "WindowRegistry.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -10,5 +11,6 @@
 int main(int argc, char* argv[]) {
     bench::FirstPaintProbe probe(
         [](const QWidget& widget) { return widget.window()->objectName() == u"frmSplash"; });
-    return runGame(argc, argv, [&probe](QApplication& app) { app.installEventFilter(&probe); });
+    return runGame(argc, argv, registerWindows,
+                   [&probe](QApplication& app) { app.installEventFilter(&probe); });
 }

@@ -1,5 +1,6 @@
+#include "WindowRegistry.h"
 #include "app/Startup.h"
 
 int main(int argc, char* argv[]) {
-    return runGame(argc, argv);
+    return runGame(argc, argv, registerWindows);
 }

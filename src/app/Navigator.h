@@ -63,6 +63,3 @@ private:
     std::array<Factory, kWindowKindCount> factories_;
     std::array<std::unique_ptr<Form>, kWindowKindCount> slots_;
 };
-
-// Registers every window of the game with the navigator.
-void registerWindows(Navigator& navigator);

@@ -17,7 +17,8 @@ void configureApplication(QApplication&) {
     QApplication::setFont(design::Font{}.toQFont());
 }
 
-int runGame(int& argc, char* argv[], const std::function<void(QApplication&)>& beforeStart) {
+int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& registerWindows,
+            const std::function<void(QApplication&)>& beforeStart) {
     QApplication app(argc, argv);
     if (beforeStart)
         beforeStart(app);

@@ -1,6 +1,7 @@
 #pragma once
 // Fake services for the window tests: scripted answers, recorded launches.
 
+#include "WindowRegistry.h"
 #include "app/Navigator.h"
 #include "platform/RealServices.h"
 #include "platform/Services.h"

@@ -1,7 +1,10 @@
-#include "Navigator.h"
-#include "frmMain.h"
-#include "frmMoney.h"
-#include "frmSplash.h"
+// The composition of the game: the one place that knows every window it has.
+#include "WindowRegistry.h"
+
+#include "app/Navigator.h"
+#include "app/frmMain.h"
+#include "app/frmMoney.h"
+#include "app/frmSplash.h"
 #include "match/frmMOpt.h"
 #include "match/frmMatch.h"
 #include "match/frmMatchType.h"

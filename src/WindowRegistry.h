@@ -1,0 +1,6 @@
+#pragma once
+
+class Navigator;
+
+// Registers every window of the game with the navigator.
+void registerWindows(Navigator& navigator);
