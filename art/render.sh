@@ -72,6 +72,16 @@ conditions_background    conditions_background.jpg    500 337 jpg
 ground_conditions_banner ground_conditions_banner.jpg 129  32 jpgtext
 results_background       results_background.jpg       420 343 jpg
 match_results_banner     match_results_banner.jpg     129  51 jpgtext
+egg_portrait1            egg_portrait1.jpg             75  82 jpgtext
+egg_portrait2            egg_portrait2.jpg             75  82 jpgtext
+egg_portrait3            egg_portrait3.jpg             75  82 jpgtext
+egg_portrait4            egg_portrait4.jpg             75  82 jpgtext
+egg_portrait5            egg_portrait5.jpg             75  82 jpgtext
+egg_portrait6            egg_portrait6.jpg             75  82 jpgtext
+egg_portrait7            egg_portrait7.jpg             75  82 jpgtext
+egg_portrait8            egg_portrait8.jpg             75  82 jpgtext
+egg_one_day              egg_one_day.jpg              420 343 jpg
+egg_test_match           egg_test_match.jpg           500 465 jpg
 '
 
 # wanted NAME [REQUESTED...]: true when nothing was requested or NAME was
