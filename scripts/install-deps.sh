@@ -14,6 +14,9 @@ if [ "${1:-}" = "--tests" ]; then
     # symbolizer that names the frames of their stacks. (gcc's sanitizer runtimes come
     # with build-essential.)
     packages+=(clang-14 libclang-rt-14-dev llvm-14)
+    # The Windows registry adapter's test: a cross compiler and Wine to run what it
+    # builds (64-bit only, so no i386 architecture is needed).
+    packages+=(g++-mingw-w64-x86-64-win32 wine64 wine)
 fi
 
 missing=()

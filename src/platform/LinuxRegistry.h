@@ -1,0 +1,45 @@
+#pragma once
+// Linux has no registry. This stand-in answers the one value the About box's system
+// information button looks for first, the path of the system information program, with
+// the first such program it finds on PATH; every other key fails to open, as a missing
+// key does.
+
+#include "platform/Registry.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class LinuxRegistry : public Registry {
+public:
+    // Programs Debian 12 ships that show the system's information, the first found
+    // wins: KDE's info centre (package kinfocenter), HardInfo (hardinfo) and CPU-X
+    // (cpu-x).
+    static const std::vector<std::string> kSystemInformationPrograms;
+
+    // `searchPath` is the text of PATH: folders separated by colons. Only absolute
+    // folders count, so the answer is always a full path.
+    explicit LinuxRegistry(std::string searchPath,
+                           std::vector<std::string> programs = kSystemInformationPrograms);
+    // Searches this process's own PATH.
+    static LinuxRegistry fromEnvironment();
+
+    registry::Status RegOpenKeyExA(std::int32_t root, const std::string& subKey,
+                                   std::uint32_t options, std::uint32_t samDesired,
+                                   registry::Handle& result) override;
+    registry::Status RegQueryValueExA(registry::Handle key, const std::string& valueName,
+                                      std::uint32_t* reserved, std::uint32_t& type,
+                                      unsigned char* data, std::uint32_t& size) override;
+    registry::Status RegCloseKey(registry::Handle key) override;
+
+    // The full path of the first of `programs` found as an executable ordinary file in
+    // a folder of `searchPath`, or the empty text.
+    static std::string findProgram(const std::string& searchPath,
+                                   const std::vector<std::string>& programs);
+
+private:
+    std::string searchPath_;
+    std::vector<std::string> programs_;
+    std::map<registry::Handle, std::string> openKeys_; // handle -> program path
+    registry::Handle nextHandle_ = 1;
+};
