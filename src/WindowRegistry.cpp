@@ -1,6 +1,8 @@
 // The composition of the game: the one place that knows every window it has.
 #include "WindowRegistry.h"
 
+#include "about/frmAbout.h"
+#include "about/frmEgg.h"
 #include "app/Navigator.h"
 #include "app/frmMain.h"
 #include "app/frmMoney.h"
@@ -24,4 +26,6 @@ void registerWindows(Navigator& navigator) {
     add<frmMOpt>(navigator);
     add<frmMatch>(navigator);
     add<frmResults>(navigator);
+    add<frmAbout>(navigator);
+    add<frmEgg>(navigator);
 }

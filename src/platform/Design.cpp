@@ -22,6 +22,8 @@ QColor Colour::toQColor() const {
         return palette.color(QPalette::Button);
     case Kind::ButtonText:
         return palette.color(QPalette::ButtonText);
+    case Kind::ButtonShadow:
+        return palette.color(QPalette::Dark);
     case Kind::WindowBackground:
         return palette.color(QPalette::Base);
     case Kind::None:

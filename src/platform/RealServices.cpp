@@ -1,5 +1,7 @@
 #include "RealServices.h"
 
+#include "LinuxRegistry.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -265,6 +267,11 @@ std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QBy
     return content;
 }
 
+bool DetachedProgramStarter::StartProgram(const QString& path) {
+    // The path is the program itself, blanks, quotes and all: no shell reads it.
+    return !path.isEmpty() && QProcess::startDetached(path, {});
+}
+
 void TimeSeededRandom::Randomize() {
     // Seconds since midnight, as a single-precision number.
     const float seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000.0f;
@@ -283,12 +290,20 @@ Services realServices() {
     static QtSettingsStore settings;
     static DiskFileSystem files;
     static TimeSeededRandom random;
+    static DetachedProgramStarter programs;
+#if defined(Q_OS_UNIX)
+    static LinuxRegistry registry = LinuxRegistry::fromEnvironment();
+#endif
     Services services;
     services.messages = &messages;
     services.launcher = &launcher;
     services.settings = &settings;
     services.files = &files;
     services.random = &random;
+    services.programs = &programs;
+#if defined(Q_OS_UNIX)
+    services.registry = &registry;
+#endif
     services.executableFolder = [] { return QCoreApplication::applicationDirPath(); };
     services.quit = [](int code) { QCoreApplication::exit(code); };
     return services;

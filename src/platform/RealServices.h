@@ -55,6 +55,11 @@ private:
     std::optional<qint64> largestFile_;
 };
 
+class DetachedProgramStarter : public ProgramStarter {
+public:
+    bool StartProgram(const QString& path) override;
+};
+
 class TimeSeededRandom : public RandomSource {
 public:
     void Randomize() override;

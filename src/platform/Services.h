@@ -60,12 +60,24 @@ public:
     virtual float Rnd() = 0;
 };
 
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts the program at the path as a program, never through a shell, and does not
+    // wait for it. False when it cannot be started.
+    virtual bool StartProgram(const QString& path) = 0;
+};
+
+class Registry;
+
 struct Services {
     MessageBoxes* messages = nullptr;
     Launcher* launcher = nullptr;
     SettingsStore* settings = nullptr;
     FileSystem* files = nullptr;
     RandomSource* random = nullptr;
+    Registry* registry = nullptr;
+    ProgramStarter* programs = nullptr;
     // The folder that holds the executable, without a trailing separator.
     std::function<QString()> executableFolder;
     // Ends the program at once with the given exit code.

@@ -208,7 +208,8 @@ start_game() {
     local exe=${1:-$game_exe}
     : >"$work/game.log"
     : >"$work/xdg-open.log"
-    QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
+    # game_path, when set, is the PATH the game alone sees.
+    PATH="${game_path:-$PATH}" QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
     game_pid=$!
 }
 

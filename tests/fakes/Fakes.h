@@ -1,6 +1,7 @@
 #pragma once
 // Fake services for the window tests: scripted answers, recorded launches.
 
+#include "FakeRegistry.h"
 #include "WindowRegistry.h"
 #include "app/Navigator.h"
 #include "platform/RealServices.h"
@@ -62,6 +63,18 @@ public:
     }
 };
 
+class FakeProgramStarter : public ProgramStarter {
+public:
+    QStringList started;
+    bool starts = true; // false: every start fails, as for a file that is not there
+    bool StartProgram(const QString& path) override {
+        if (!starts || path.isEmpty())
+            return false;
+        started.append(path);
+        return true;
+    }
+};
+
 // Scripted numbers first; after them, the game's own generator, never reseeded.
 class FakeRandom : public RandomSource {
 public:
@@ -85,6 +98,8 @@ struct FakeGame {
     FakeLauncher launcher;
     FakeSettings settings;
     FakeRandom random;
+    FakeRegistry registry;
+    FakeProgramStarter programs;
     DiskFileSystem files;
     QTemporaryDir folder;
     QList<int> quitCodes;
@@ -99,6 +114,8 @@ struct FakeGame {
         s.settings = &settings;
         s.files = &files;
         s.random = &random;
+        s.registry = &registry;
+        s.programs = &programs;
         s.executableFolder = [this] { return folder.path(); };
         s.quit = [this](int code) { quitCodes.append(code); };
         return s;

@@ -1,0 +1,257 @@
+#include "frmAbout.h"
+
+#include "RegistryReader.h"
+#include "app/frmMoney.h"
+#include "frmEgg.h"
+#include "platform/Controls.h"
+#include "platform/PictureButton.h"
+#include "platform/Registry.h"
+
+#include <QLineEdit>
+
+#include <stdexcept>
+#include <string>
+
+using namespace design;
+
+// The addresses are placeholders on the game's own domain until real ones exist.
+const QString frmAbout::kDeveloperMail = QStringLiteral("kiran.covedrive@stumpline.example.org");
+const QString frmAbout::kPhotoMail = QStringLiteral("tom.sillypoint@stumpline.example.org");
+const QString frmAbout::kMakerHomePage = QStringLiteral("https://stumpline.example.org/");
+const QString frmAbout::kMakerOtherProgram = QStringLiteral("https://stumpline.example.org/deals/");
+const QString frmAbout::kBestCricketGame =
+    QStringLiteral("https://best-cricket-game.stumpline.example.org/");
+const QString frmAbout::kPreferredCricketGame =
+    QStringLiteral("https://preferred-cricket-game.stumpline.example.org/");
+const QString frmAbout::kCredits =
+    QStringLiteral("The Wicketvale was written by Kiran Covedrive, aged 16. "
+                   "Many thanks to the beta testers Asha Legbye, Dev Googly and Meera Yorker, "
+                   "and to many others. The game was written in C++ with Qt. ") +
+    QStringLiteral("Thank you for Playing this Game. Please e-mail me for any suggestions, ") +
+    QStringLiteral("feedback and bugs, if you find any. Please read the readme file to know "
+                   "more. Of course, ") +
+    QStringLiteral("you can visit the Game's Web site any time.");
+
+namespace {
+constexpr int kVersionMajor = STUMPLINE_VERSION_MAJOR;
+constexpr int kVersionMinor = STUMPLINE_VERSION_MINOR;
+constexpr int kVersionRevision = STUMPLINE_VERSION_PATCH;
+
+const QString kGameTitle = QStringLiteral("The Wicketvale");
+const QString kMailSubject = QStringLiteral("?subject=TheWicketvale");
+
+const FormDesign kForm{
+    .name = "frmAbout",
+    .caption = "About",
+    .frame = Frame::FixedDialog,
+    .clientWidth = 6105,
+    .clientHeight = 3585,
+    .position = StartPosition::CenterScreen,
+    .icon = ":/pictures/app_icon.png",
+};
+const Colour kBlack = rgb(0, 0, 0);
+const LabelDesign kLblTitle{.name = "lblTitle",
+                            .text = "The Wicketvale",
+                            .rect = {1050, 240, 3885, 480},
+                            .font = {"Comic Sans MS", 15.75},
+                            .foreColor = kBlack};
+const LabelDesign kLblVersion{
+    .name = "lblVersion", .text = "Version", .rect = {1050, 780, 3885, 225}};
+const LabelDesign kLblDescription{.name = "lblDescription",
+                                  .text = "Simulates  a match Between India and other Teams.",
+                                  .rect = {1080, 1125, 3885, 330},
+                                  .foreColor = kBlack};
+const LabelDesign kLblD1{.name = "lblD1", .text = "Developer", .rect = {1080, 1320, 1215, 255}};
+const LabelDesign kLblD2{.name = "lblD2",
+                         .text = "Kiran Covedrive",
+                         .rect = {2400, 1320, 1815, 255},
+                         .foreColor = kButtonShadow};
+const LabelDesign kLblPhoto1{
+    .name = "lblPhoto1", .text = "Photos courtsy", .rect = {1080, 1560, 1215, 255}};
+const LabelDesign kLblPhoto2{.name = "lblPhoto2",
+                             .text = "Tom Sillypoint",
+                             .rect = {2400, 1560, 2535, 255},
+                             .font = {"Times New Roman", 9.75},
+                             .foreColor = rgb(0, 0, 255)};
+const LabelDesign kLblFree{.name = "lblFree",
+                           .text = "FREEWARE",
+                           .rect = {1080, 2040, 1935, 375},
+                           .font = {"Arial", 14.25}};
+const LabelDesign kLblDisclaimer{
+    .name = "lblDisclaimer",
+    .text = "This program is not to hurt Indian Cricket Team, its fans, and vice versa. It is "
+            "made especially for the ICC and BCCI",
+    .rect = {255, 2625, 3870, 825},
+    .foreColor = kBlack};
+const PictureButtonDesign kCmdOK{
+    .name = "cmdOK",
+    .picture = ":/pictures/button_ok.jpg",
+    .rect = {4200, 2640, 1935, 375},
+    .useMask = false,
+    .accessibleName = "OK",
+};
+const ButtonDesign kCmdSysInfo{
+    .name = "cmdSysInfo",
+    .text = "&System Info...",
+    .rect = {4200, 3075, 1845, 345},
+    .font = {"MS Sans Serif", 8.25, true},
+    .backColor = rgb(224, 224, 224),
+};
+// Never shown, and never used.
+const ButtonDesign kCmdOKi{
+    .name = "cmdOKi", .text = "OK", .rect = {0, 0, 1260, 375}, .visible = false};
+
+// The etched separator: a grey line with a white one, two pixels wide, under it.
+QWidget* makeLine(QWidget* parent, const char* name, const QRect& rect, const QColor& colour) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setGeometry(rect);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+QCursor handPointer() {
+    return QCursor(loadPicture(":/pictures/pointer_hand.png"), 10, 1);
+}
+} // namespace
+
+frmAbout::frmAbout(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
+
+void frmAbout::buildControls(FormWindow& window) {
+    controls_ = std::make_unique<AboutControls>();
+    auto& ui = *controls_;
+    QWidget* client = window.client();
+    ui.lblTitle = makeLabel(client, kLblTitle);
+    ui.lblVersion = makeLabel(client, kLblVersion);
+    ui.lblDescription = makeLabel(client, kLblDescription);
+    ui.lblD1 = makeLabel(client, kLblD1);
+    ui.lblD2 = makeLabel(client, kLblD2);
+    ui.lblD2->setCursor(handPointer());
+    ui.lblPhoto1 = makeLabel(client, kLblPhoto1);
+    ui.lblPhoto2 = makeLabel(client, kLblPhoto2);
+    ui.lblPhoto2->setCursor(handPointer());
+    ui.lblPhoto2->setToolTip(QStringLiteral("Double Click to email him."));
+    ui.lblFree = makeLabel(client, kLblFree);
+    ui.Line1 = makeLine(client, "Line1", QRect(pixels(90), pixels(2445), pixels(5654 - 90), 1),
+                        QColor(128, 128, 128));
+    ui.Line1White = makeLine(client, "Line1White",
+                             QRect(pixels(105), pixels(2460), pixels(5654 - 105), 2), Qt::white);
+    ui.lblDisclaimer = makeLabel(client, kLblDisclaimer);
+    ui.cmdOK = makePictureButton(client, kCmdOK);
+    ui.cmdSysInfo = makeButton(client, kCmdSysInfo);
+    ui.cmdOKi = makeButton(client, kCmdOKi);
+    ui.picIcon = makePictureBox(
+        client,
+        {.name = "picIcon", .picture = ":/pictures/app_icon.png", .rect = {240, 240, 540, 540}});
+    ui.picIcon->hide();
+    setTabOrder({ui.cmdOK, ui.cmdSysInfo});
+
+    connect(ui.cmdOK, &PictureButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(ui.cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(ui.lblD2, &Label::clicked, this, &frmAbout::lblD2_Click);
+    connect(ui.lblPhoto2, &Label::doubleClicked, this, &frmAbout::lblPhoto2_DblClick);
+}
+
+void frmAbout::Form_Load() {
+    setCaption(QStringLiteral("About ") + kGameTitle);
+    ui().lblVersion->setText(QStringLiteral("Version %1.%2.%3")
+                                 .arg(kVersionMajor)
+                                 .arg(kVersionMinor)
+                                 .arg(kVersionRevision));
+    ui().lblTitle->setText(kGameTitle);
+}
+
+void frmAbout::cmdSysInfo_Click() {
+    StartSysInfo();
+}
+
+void frmAbout::lblD2_Click() {
+    nav_.services().launcher->LaunchTarget(QStringLiteral("mailto:") + kDeveloperMail +
+                                           kMailSubject);
+}
+
+void frmAbout::lblPhoto2_DblClick() {
+    nav_.services().launcher->LaunchTarget(QStringLiteral("mailto:") + kPhotoMail + kMailSubject);
+}
+
+void frmAbout::unavailable() {
+    nav_.services().messages->show(QStringLiteral("System Information Is Unavailable At This Time"),
+                                   QString(), MessageIcon::None, MessageButtons::Ok);
+}
+
+void frmAbout::StartSysInfo() {
+    Services& services = nav_.services();
+    // Any failure on the way, the reader's own errors included, ends in one message.
+    try {
+        if (!services.registry)
+            throw std::runtime_error("no registry");
+        Registry& registry = *services.registry;
+        std::string SysInfoPath;
+        QString program;
+        if (GetKeyValue(registry, registry::kLocalMachine,
+                        "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", SysInfoPath)) {
+            // Taken as it is: whether the file exists shows when it is started.
+            program = QString::fromLocal8Bit(SysInfoPath);
+        } else if (GetKeyValue(registry, registry::kLocalMachine,
+                               "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
+                               SysInfoPath)) {
+            // A folder: the program is in it. The system's own separator, always one
+            // more, even after a folder text that ends with one.
+#if defined(Q_OS_WIN)
+            const QString separator = QStringLiteral("\\");
+#else
+            const QString separator = QStringLiteral("/");
+#endif
+            program =
+                QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
+            if (!services.files->isOrdinaryFile(program)) {
+                unavailable();
+                return;
+            }
+        } else {
+            unavailable();
+            return;
+        }
+        if (!services.programs || !services.programs->StartProgram(program))
+            throw std::runtime_error("the program did not start");
+    } catch (...) {
+        unavailable();
+    }
+}
+
+void frmAbout::cmdOK_Click() {
+    Services& services = nav_.services();
+    MessageBoxes& messages = *services.messages;
+    Launcher& launcher = *services.launcher;
+    // Each comparison reads the money box afresh, as the codes are tested in turn.
+    auto money = [this] { return nav_.get<frmMoney>().txtSum()->text(); };
+    if (money() == QStringLiteral("Parvel")) {
+        nav_.Show(WindowKind::Egg);
+        nav_.Unload(*this);
+    } else if (money() == QStringLiteral("Gimblexa")) {
+        messages.show(QStringLiteral("Here are some great deals"), kGameTitle, MessageIcon::None,
+                      MessageButtons::Ok);
+        launcher.LaunchTarget(kMakerOtherProgram);
+    } else if (money() == QStringLiteral("QZK")) {
+        launcher.LaunchTarget(kMakerHomePage);
+    } else if (money() == QStringLiteral("Flarnet")) {
+        messages.show(kCredits, kGameTitle, MessageIcon::Information, MessageButtons::Ok);
+        nav_.Unload(*this);
+    } else if (money() == QStringLiteral("KRT47")) {
+        messages.show(QStringLiteral("Here is one of the two Best Cricket Games!"), kGameTitle,
+                      MessageIcon::None, MessageButtons::Ok);
+        launcher.LaunchTarget(kBestCricketGame);
+    } else if (money() == QStringLiteral("DXP52")) {
+        messages.show(QStringLiteral("Here is our preffered Cricket Game!"), kGameTitle,
+                      MessageIcon::None, MessageButtons::Ok);
+        launcher.LaunchTarget(kPreferredCricketGame);
+    } else if (money() == QStringLiteral("wb")) {
+        messages.show(QStringLiteral("India won but it was not bribed."),
+                      QStringLiteral("Match Result"), MessageIcon::Information, MessageButtons::Ok);
+    } else {
+        nav_.Unload(*this);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Navigator.h"
+#include "platform/Form.h"
+
+class GraphicalButton;
+class Label;
+class PictureButton;
+class QLabel;
+class QWidget;
+
+struct AboutControls {
+    Label* lblTitle;
+    Label* lblVersion;
+    Label* lblDescription;
+    Label* lblD1;
+    Label* lblD2;
+    Label* lblPhoto1;
+    Label* lblPhoto2;
+    Label* lblFree;
+    QWidget* Line1;
+    QWidget* Line1White;
+    Label* lblDisclaimer;
+    PictureButton* cmdOK;
+    GraphicalButton* cmdSysInfo;
+    GraphicalButton* cmdOKi;
+    QLabel* picIcon;
+};
+
+class frmAbout : public FormWith<AboutControls> {
+    Q_OBJECT
+public:
+    static constexpr WindowKind Kind = WindowKind::About;
+    explicit frmAbout(Navigator& navigator);
+
+    // Finds the system information program and starts it, or says it is unavailable.
+    void StartSysInfo();
+
+    // Where the credit labels and the hidden codes lead.
+    static const QString kDeveloperMail;
+    static const QString kPhotoMail;
+    static const QString kMakerHomePage;
+    static const QString kMakerOtherProgram;
+    static const QString kBestCricketGame;
+    static const QString kPreferredCricketGame;
+    static const QString kCredits;
+
+protected:
+    void buildControls(FormWindow& window) override;
+    void Form_Load() override;
+
+private:
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+    void lblD2_Click();
+    void lblPhoto2_DblClick();
+    void unavailable();
+
+    Navigator& nav_;
+};
