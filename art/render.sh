@@ -82,6 +82,11 @@ egg_portrait7            egg_portrait7.jpg             75  82 jpgtext
 egg_portrait8            egg_portrait8.jpg             75  82 jpgtext
 egg_one_day              egg_one_day.jpg              420 343 jpg
 egg_test_match           egg_test_match.jpg           500 465 jpg
+wc_emblem                wc_emblem.jpg                 82  82 jpgtext
+button_ok_wide           button_ok_wide.jpg           129  25 jpgtext
+links_background         links_background.jpg         212 420 jpg
+games_banner             games_banner.jpg             320  80 jpgtext
+maker_picture            maker_picture.jpg            200 200 jpg
 '
 
 # wanted NAME [REQUESTED...]: true when nothing was requested or NAME was
