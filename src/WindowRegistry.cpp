@@ -11,6 +11,7 @@
 #include "match/frmMatch.h"
 #include "match/frmMatchType.h"
 #include "match/frmResults.h"
+#include "pages/frmWC2k3.h"
 
 namespace {
 template <class F> void add(Navigator& navigator) {
@@ -28,4 +29,5 @@ void registerWindows(Navigator& navigator) {
     add<frmResults>(navigator);
     add<frmAbout>(navigator);
     add<frmEgg>(navigator);
+    add<frmWC2k3>(navigator);
 }

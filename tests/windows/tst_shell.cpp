@@ -396,9 +396,20 @@ void TestShell::menusMatchTheDesign() {
 void TestShell::menuItemsForLaterWindowsAreHarmless() {
     FakeGame game;
     reachMainWindow(game);
-    for (const char* name : {"mnuFileLinks", "mnuMatchWC", "mnuHelpAbout", "mnuHelpReadme"}) {
-        child<QAction>(game.get<frmMain>(), name)->trigger();
-        QVERIFY2(game.shown(WindowKind::Main), name);
+    // Each item shows its own window in front of the main window; the pages still to
+    // come show nothing yet.
+    const struct {
+        const char* item;
+        WindowKind kind;
+        bool exists;
+    } items[] = {{"mnuFileLinks", WindowKind::Links, false},
+                 {"mnuMatchWC", WindowKind::WC2k3, true},
+                 {"mnuHelpAbout", WindowKind::About, true},
+                 {"mnuHelpReadme", WindowKind::Readme, false}};
+    for (const auto& entry : items) {
+        child<QAction>(game.get<frmMain>(), entry.item)->trigger();
+        QVERIFY2(game.shown(WindowKind::Main), entry.item);
+        QCOMPARE(game.shown(entry.kind), entry.exists);
     }
     QVERIFY(game.quitCodes.isEmpty());
     QVERIFY(game.launcher.targets.isEmpty());

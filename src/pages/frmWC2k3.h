@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/Navigator.h"
+#include "platform/Form.h"
+
+class GraphicalButton;
+class Label;
+class QLabel;
+
+struct WC2k3Controls {
+    Label* lblResult;
+    Label* lblAuthor;
+    QLabel* imgWC;
+    GraphicalButton* btnOK;
+};
+
+// A bold prediction for the 2003 World Cup; OK goes back to the main window.
+class frmWC2k3 : public FormWith<WC2k3Controls> {
+    Q_OBJECT
+public:
+    static constexpr WindowKind Kind = WindowKind::WC2k3;
+    explicit frmWC2k3(Navigator& navigator);
+
+protected:
+    void buildControls(FormWindow& window) override;
+
+private:
+    void btnOK_Click();
+
+    Navigator& nav_;
+};

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The pages opened from the main window's menus, in the built game, driven with real
+# keys: the World Cup 2003 page answers Enter and ignores Escape. Each scenario starts
+# a fresh game process.
+#
+#   pages_e2e.sh <game executable> <screenshot folder>
+#
+# The desktop and the helpers come from lib.sh beside this script.
+set -euo pipefail
+shopt -s inherit_errexit
+
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup "$@"
+
+readonly kWorldCupTitle="World Cup 2003"
+
+scenario_world_cup() {
+    local main page x y w h
+    main=$(reach_main_window)
+    activate "$main"
+    press ctrl+w
+    page=$(wait_window "$kWorldCupTitle")
+    read -r x y w h <<<"$(geometry "$page")"
+    [ "$w" -eq 312 ] && [ "$h" -eq 171 ] || fail "the World Cup page is ${w}x${h}, not 312x171"
+    [[ $(window_type "$page") == *UTILITY* ]] || fail "the World Cup page is not a tool window"
+    expect_centred "$page" "the World Cup page"
+    expect_icon "$page" yes "the World Cup page"
+    expect_active "$page" "the World Cup page"
+    screenshot world_cup "$page"
+    # Escape is no one's key here; Enter is OK's.
+    press Escape
+    sleep 0.3
+    shown "$page" || fail "Escape closed the World Cup page"
+    press Return
+    wait_gone "$page" "the World Cup page, after Enter,"
+    expect_active "$main" "the main window, after OK on the World Cup page,"
+    # Again: the same page comes back.
+    press ctrl+w
+    [ "$(wait_window "$kWorldCupTitle")" = "$page" ] || fail "a second World Cup page was made"
+}
+
+start_desktop
+echo "Desktop on $DISPLAY; screenshots in $shots"
+run_scenario "World Cup 2003: Enter closes, Escape does not" scenario_world_cup
