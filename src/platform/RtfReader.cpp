@@ -419,7 +419,7 @@ private:
             format().colour = parameter.value_or(0);
         else if (word == "plain")
             format() = Format{};
-        else if (word == "uc")
+        else if (word == "uc" && !frozen())
             groups_.back().fallbackLength = std::clamp(parameter.value_or(1), 0, kMaxFallback);
         else if (word == "deff")
             defaultFont_ = parameter.value_or(0);
