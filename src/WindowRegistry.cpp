@@ -11,6 +11,7 @@
 #include "match/frmMatch.h"
 #include "match/frmMatchType.h"
 #include "match/frmResults.h"
+#include "pages/frmLinks.h"
 #include "pages/frmWC2k3.h"
 
 namespace {
@@ -30,4 +31,5 @@ void registerWindows(Navigator& navigator) {
     add<frmAbout>(navigator);
     add<frmEgg>(navigator);
     add<frmWC2k3>(navigator);
+    add<frmLinks>(navigator);
 }

@@ -39,6 +39,7 @@ QFont Font::toQFont() const {
     font.setPixelSize(qRound(points * 96.0 / 72.0));
     font.setBold(bold);
     font.setItalic(italic);
+    font.setUnderline(underline);
     return font;
 }
 
@@ -148,7 +149,8 @@ QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
 }
 
 QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
-    auto* box = new QLabel(parent);
+    // A Label, so a window may answer clicks on the picture.
+    auto* box = new Label(parent);
     place(box, d.name, d.rect);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(box, {}, d.backColor);

@@ -58,6 +58,7 @@ struct Font {
     double points = 8.25;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
     QFont toQFont() const;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The pages opened from the main window's menus, in the built game, driven with real
-# keys: the World Cup 2003 page answers Enter and ignores Escape. Each scenario starts
+# keys and clicks: the World Cup 2003 page answers Enter and ignores Escape; the links
+# page opens a link on a double click only. Each scenario starts
 # a fresh game process.
 #
 #   pages_e2e.sh <game executable> <screenshot folder>
@@ -40,6 +41,33 @@ scenario_world_cup() {
     [ "$(wait_window "$kWorldCupTitle")" = "$page" ] || fail "a second World Cup page was made"
 }
 
+launched() { [ -s "$work/xdg-open.log" ]; }
+
+# The links page: a single click on "Cricinfo" opens nothing, a double click hands its
+# address to the desktop.
+scenario_links() {
+    local main page x y w h
+    main=$(reach_main_window)
+    activate "$main"
+    press ctrl+l
+    page=$(wait_window "Links")
+    read -r x y w h <<<"$(geometry "$page")"
+    [ "$w" -eq 477 ] && [ "$h" -eq 537 ] || fail "the links page is ${w}x${h}, not 477x537"
+    expect_icon "$page" yes "the links page"
+    screenshot links "$page"
+    # "Cricinfo" sits at 24,104, 81 by 27.
+    xdotool mousemove --window "$page" 64 117 click 1
+    sleep 0.6
+    ! launched || fail "a single click launched: $(cat "$work/xdg-open.log")"
+    xdotool click --repeat 2 --delay 80 1
+    poll 5 launched || fail "a double click on Cricinfo launched nothing within 5s"
+    sleep 0.2
+    [ "$(cat "$work/xdg-open.log")" = "1 [https://cricinfo.stumpline.example.org/]" ] ||
+        fail "the double click launched: $(cat "$work/xdg-open.log")"
+    shown "$page" || fail "the links page closed after a launch"
+}
+
 start_desktop
 echo "Desktop on $DISPLAY; screenshots in $shots"
 run_scenario "World Cup 2003: Enter closes, Escape does not" scenario_world_cup
+run_scenario "Links: a double click on Cricinfo opens its address" scenario_links

@@ -5,6 +5,7 @@
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
+#include "pages/frmLinks.h"
 #include "pages/frmWC2k3.h"
 #include "platform/Controls.h"
 
@@ -36,6 +37,8 @@ class TestPages : public QObject {
 private slots:
     void worldCupPageShowsItsDesign();
     void worldCupPageAnswersEnterButNotEscape();
+    void everyLinkOpensItsOwnAddressOnADoubleClick();
+    void linksCarryTheirDesign();
 };
 
 void TestPages::worldCupPageShowsItsDesign() {
@@ -90,6 +93,80 @@ void TestPages::worldCupPageAnswersEnterButNotEscape() {
     QVERIFY(game.shown(WindowKind::WC2k3));
     QVERIFY(page.window() != nullptr);
     QVERIFY(game.messages.shown.isEmpty());
+}
+
+void TestPages::everyLinkOpensItsOwnAddressOnADoubleClick() {
+    PagesGame game;
+    game.menu("mnuFileLinks");
+    frmLinks& links = game.get<frmLinks>();
+    QVERIFY(game.shown(WindowKind::Links));
+    QStringList addresses;
+    for (const frmLinks::Link& link : frmLinks::kLinks) {
+        auto* control = child<QWidget>(links, link.control);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY2(game.launcher.targets.isEmpty(), link.control);
+        QTest::mouseDClick(control, Qt::LeftButton);
+        QTest::mouseDClick(control, Qt::LeftButton);
+        QCOMPARE(game.launcher.targets, QStringList({QString::fromLatin1(link.address),
+                                                     QString::fromLatin1(link.address)}));
+        addresses << game.launcher.targets.first();
+        game.launcher.targets.clear();
+    }
+    addresses.removeDuplicates();
+    QCOMPARE(addresses.size(), 16);
+    // The hint line and the heading are only text; keys do nothing either.
+    for (const char* name : {"Label10", "lblGames"})
+        QTest::mouseDClick(child<QLabel>(links, name), Qt::LeftButton);
+    QTest::keyClick(links.window(), Qt::Key_Return);
+    QTest::keyClick(links.window(), Qt::Key_Space);
+    QVERIFY(game.launcher.targets.isEmpty());
+    QVERIFY(game.shown(WindowKind::Links));
+    QVERIFY(game.shown(WindowKind::Main));
+}
+
+void TestPages::linksCarryTheirDesign() {
+    PagesGame game;
+    game.menu("mnuFileLinks");
+    frmLinks& links = game.get<frmLinks>();
+    FormWindow* window = links.window();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Links"));
+    QCOMPARE(window->client()->size(), QSize(477, 537));
+    QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
+    // Labels size themselves to their captions. The free stand-in for Arial keeps the
+    // design widths within a pixel or two; the bold stand-in for Times New Roman runs
+    // up to about 3% wider at this size.
+    const struct {
+        const char* name;
+        int left, top, width;
+    } labels[] = {
+        {"Label1", 360, 1560, 1215},    {"Label2", 360, 2040, 1320},    {"Label3", 360, 2520, 810},
+        {"Label4", 360, 3000, 1590},    {"Label5", 360, 3480, 3345},    {"Label6", 360, 3960, 945},
+        {"Label7", 360, 4440, 885},     {"Label8", 360, 4920, 1920},    {"Label9", 360, 5400, 3990},
+        {"lblMine", 360, 5880, 1215},   {"lblVantle", 480, 6600, 2550}, {"lblC2K", 480, 6960, 1725},
+        {"lblEmpire", 480, 7320, 3930}, {"lblInTC", 480, 7680, 2775}};
+    for (const auto& label : labels) {
+        auto* control = child<QLabel>(links, label.name);
+        QCOMPARE(control->pos(), QPoint(label.left / 15, label.top / 15));
+        const int design = label.width / 15;
+        const int slack = label.left == 360 ? 2 : design * 4 / 100;
+        QVERIFY2(qAbs(control->width() - design) <= slack,
+                 qPrintable(QStringLiteral("%1 is %2 wide, not %3")
+                                .arg(label.name)
+                                .arg(control->width())
+                                .arg(design)));
+    }
+    // The pictures are their pictures plus a 2-pixel border.
+    QCOMPARE(child<QLabel>(links, "picBexo")->geometry(), QRect(16, 16, 324, 84));
+    QCOMPARE(child<QLabel>(links, "picQorv")->geometry(), QRect(264, 136, 204, 204));
+    QCOMPARE(child<QLabel>(links, "picBexo")->toolTip(), QStringLiteral("Cricket Games Hut"));
+    QVERIFY(child<QLabel>(links, "lblGames")->font().underline());
+
+    // Closed from its frame, the page comes back fresh.
+    window->close();
+    FakeGame::settle();
+    QVERIFY(!game.loaded(WindowKind::Links));
+    game.menu("mnuFileLinks");
+    QVERIFY(game.shown(WindowKind::Links));
 }
 
 QTEST_MAIN(TestPages)

@@ -402,7 +402,7 @@ void TestShell::menuItemsForLaterWindowsAreHarmless() {
         const char* item;
         WindowKind kind;
         bool exists;
-    } items[] = {{"mnuFileLinks", WindowKind::Links, false},
+    } items[] = {{"mnuFileLinks", WindowKind::Links, true},
                  {"mnuMatchWC", WindowKind::WC2k3, true},
                  {"mnuHelpAbout", WindowKind::About, true},
                  {"mnuHelpReadme", WindowKind::Readme, false}};

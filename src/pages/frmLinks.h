@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/Navigator.h"
+#include "platform/Form.h"
+
+#include <map>
+
+class Label;
+class QLabel;
+class QWidget;
+
+struct LinksControls {
+    std::map<QString, QWidget*> links; // control name -> the link
+    Label* Label10;
+    Label* lblGames;
+};
+
+// A page of cricket links: a double click on one opens its address.
+class frmLinks : public FormWith<LinksControls> {
+    Q_OBJECT
+public:
+    static constexpr WindowKind Kind = WindowKind::Links;
+    explicit frmLinks(Navigator& navigator);
+
+    struct Link {
+        const char* control;
+        const char* address;
+    };
+    // Every link of the page and where it leads: the one place the addresses live.
+    static const Link kLinks[16];
+
+protected:
+    void buildControls(FormWindow& window) override;
+
+private:
+    void Link_DblClick(const char* address);
+
+    Navigator& nav_;
+};
