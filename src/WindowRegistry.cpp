@@ -12,6 +12,7 @@
 #include "match/frmMatchType.h"
 #include "match/frmResults.h"
 #include "pages/frmLinks.h"
+#include "pages/frmReadme.h"
 #include "pages/frmWC2k3.h"
 
 namespace {
@@ -32,4 +33,5 @@ void registerWindows(Navigator& navigator) {
     add<frmEgg>(navigator);
     add<frmWC2k3>(navigator);
     add<frmLinks>(navigator);
+    add<frmReadme>(navigator);
 }

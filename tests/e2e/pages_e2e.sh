@@ -67,7 +67,28 @@ scenario_links() {
     shown "$page" || fail "the links page closed after a launch"
 }
 
+# The readme: its text painted in the box, and OK back to the main window.
+scenario_readme() {
+    local main page x y w h
+    main=$(reach_main_window)
+    activate "$main"
+    press ctrl+r
+    page=$(wait_window "Readme")
+    read -r x y w h <<<"$(geometry "$page")"
+    [ "$w" -eq 522 ] && [ "$h" -eq 400 ] || fail "the readme is ${w}x${h}, not 522x400"
+    expect_icon "$page" no "the readme"
+    screenshot readme "$page"
+    # The first line of the text box (at 32,16) holds ink: the title.
+    poll 3 painted readme_top $((x + 36)) $((y + 18)) 120 14 ||
+        fail "the readme's first line is blank"
+    # OK sits at 176,368, 137 by 25.
+    xdotool mousemove --window "$page" 244 380 click 1
+    wait_gone "$page" "the readme, after OK,"
+    expect_active "$main" "the main window, after OK on the readme,"
+}
+
 start_desktop
 echo "Desktop on $DISPLAY; screenshots in $shots"
 run_scenario "World Cup 2003: Enter closes, Escape does not" scenario_world_cup
 run_scenario "Links: a double click on Cricinfo opens its address" scenario_links
+run_scenario "Readme: the text, and OK back to the main window" scenario_readme

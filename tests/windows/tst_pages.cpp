@@ -6,12 +6,16 @@
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
 #include "pages/frmLinks.h"
+#include "pages/frmReadme.h"
 #include "pages/frmWC2k3.h"
 #include "platform/Controls.h"
+#include "platform/RichTextBox.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 template <class T> T* child(Form& form, const char* name) {
@@ -39,6 +43,7 @@ private slots:
     void worldCupPageAnswersEnterButNotEscape();
     void everyLinkOpensItsOwnAddressOnADoubleClick();
     void linksCarryTheirDesign();
+    void readmeKeepsItsPlaceUntilClosed();
 };
 
 void TestPages::worldCupPageShowsItsDesign() {
@@ -167,6 +172,52 @@ void TestPages::linksCarryTheirDesign() {
     QVERIFY(!game.loaded(WindowKind::Links));
     game.menu("mnuFileLinks");
     QVERIFY(game.shown(WindowKind::Links));
+}
+
+void TestPages::readmeKeepsItsPlaceUntilClosed() {
+    PagesGame game;
+    FormWindow* main = game.get<frmMain>().window();
+    game.menu("mnuHelpReadme");
+    frmReadme& readme = game.get<frmReadme>();
+    FormWindow* window = readme.window();
+    QVERIFY(game.shown(WindowKind::Readme));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Readme"));
+    QCOMPARE(window->client()->size(), QSize(522, 400));
+    QCOMPARE(window->windowType(), Qt::Tool);
+    QVERIFY(window->windowIcon().isNull());
+    auto* text = child<RichTextBox>(readme, "rtf1");
+    auto* ok = child<QWidget>(readme, "btnOK");
+    QCOMPARE(text->geometry(), QRect(32, 16, 457, 345));
+    QCOMPARE(ok->geometry(), QRect(176, 368, 137, 25));
+    QCOMPARE(window->focusWidget(), text);
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->document()->firstBlock().text(), QStringLiteral("The Wicketvale"));
+    QScrollBar* scroll = text->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+    QVERIFY(scroll->maximum() > 0);
+
+    // OK keeps the place the player scrolled to.
+    scroll->setValue(scroll->maximum() / 2);
+    const int place = scroll->value();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!game.shown(WindowKind::Readme));
+    QVERIFY(game.shown(WindowKind::Main));
+    QCOMPARE(game.get<frmMain>().window(), main);
+    game.menu("mnuHelpReadme");
+    QCOMPARE(readme.window(), window);
+    QCOMPARE(scroll->value(), place);
+
+    // A bigger window moves nothing.
+    window->resize(window->size() + QSize(200, 150));
+    QCOMPARE(text->geometry(), QRect(32, 16, 457, 345));
+    QCOMPARE(ok->geometry(), QRect(176, 368, 137, 25));
+
+    // Closed from its frame, it starts from the top again.
+    window->close();
+    FakeGame::settle();
+    QVERIFY(!game.loaded(WindowKind::Readme));
+    game.menu("mnuHelpReadme");
+    QCOMPARE(child<RichTextBox>(readme, "rtf1")->verticalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(TestPages)

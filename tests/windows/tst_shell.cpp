@@ -396,8 +396,7 @@ void TestShell::menusMatchTheDesign() {
 void TestShell::menuItemsForLaterWindowsAreHarmless() {
     FakeGame game;
     reachMainWindow(game);
-    // Each item shows its own window in front of the main window; the pages still to
-    // come show nothing yet.
+    // Each item shows its own window in front of the main window.
     const struct {
         const char* item;
         WindowKind kind;
@@ -405,7 +404,7 @@ void TestShell::menuItemsForLaterWindowsAreHarmless() {
     } items[] = {{"mnuFileLinks", WindowKind::Links, true},
                  {"mnuMatchWC", WindowKind::WC2k3, true},
                  {"mnuHelpAbout", WindowKind::About, true},
-                 {"mnuHelpReadme", WindowKind::Readme, false}};
+                 {"mnuHelpReadme", WindowKind::Readme, true}};
     for (const auto& entry : items) {
         child<QAction>(game.get<frmMain>(), entry.item)->trigger();
         QVERIFY2(game.shown(WindowKind::Main), entry.item);

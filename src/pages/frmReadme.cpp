@@ -1,0 +1,45 @@
+#include "frmReadme.h"
+
+#include "platform/PictureButton.h"
+#include "platform/RichTextBox.h"
+
+using namespace design;
+
+namespace {
+const FormDesign kForm{
+    .name = "frmReadme",
+    .caption = "Readme",
+    .frame = Frame::SizableTool,
+    .clientWidth = 7830,
+    .clientHeight = 6000,
+};
+const Twips kRtf1{480, 240, 6855, 5175};
+const PictureButtonDesign kBtnOK{
+    .name = "btnOK",
+    .picture = ":/pictures/button_ok.jpg",
+    .rect = {2640, 5520, 2055, 375},
+    .useMask = false,
+    .accessibleName = "OK",
+};
+} // namespace
+
+frmReadme::frmReadme(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
+
+void frmReadme::buildControls(FormWindow& window) {
+    controls_ = std::make_unique<ReadmeControls>();
+    auto& ui = *controls_;
+    QWidget* client = window.client();
+    ui.rtf1 = new RichTextBox(client);
+    ui.rtf1->setObjectName(QStringLiteral("rtf1"));
+    ui.rtf1->setGeometry(kRtf1.toPixels());
+    ui.rtf1->setAccessibleName(QStringLiteral("Readme"));
+    ui.rtf1->loadDocument(QStringLiteral(":/documents/readme.rtf"));
+    ui.btnOK = makePictureButton(client, kBtnOK);
+    setTabOrder({ui.rtf1, ui.btnOK});
+    connect(ui.btnOK, &PictureButton::clicked, this, &frmReadme::btnOK_Click);
+}
+
+void frmReadme::btnOK_Click() {
+    nav_.Hide(*this);
+    nav_.Show(WindowKind::Main);
+}

@@ -1,0 +1,25 @@
+#include "RichTextBox.h"
+
+#include "RtfReader.h"
+
+#include <QFile>
+#include <QTextCursor>
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void RichTextBox::loadDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    rtf::read(file.readAll(), *document());
+    // The document opens at its first line.
+    QTextCursor start(document());
+    setTextCursor(start);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A rich text box showing a rich-text document kept with the window's design. It is
+// read-only, but keeps a caret so the keyboard scrolls it, and has a vertical scroll
+// bar; long lines wrap.
+
+#include <QTextEdit>
+
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+    // Shows the document read from the rich text at the resource path.
+    void loadDocument(const QString& path);
+};
