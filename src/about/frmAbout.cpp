@@ -112,10 +112,6 @@ QWidget* makeLine(QWidget* parent, const char* name, const QRect& rect, const QC
     line->setAutoFillBackground(true);
     return line;
 }
-
-QCursor handPointer() {
-    return QCursor(loadPicture(":/pictures/pointer_hand.png"), 10, 1);
-}
 } // namespace
 
 frmAbout::frmAbout(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
@@ -129,10 +125,10 @@ void frmAbout::buildControls(FormWindow& window) {
     ui.lblDescription = makeLabel(client, kLblDescription);
     ui.lblD1 = makeLabel(client, kLblD1);
     ui.lblD2 = makeLabel(client, kLblD2);
-    ui.lblD2->setCursor(handPointer());
+    ui.lblD2->setCursor(handCursor());
     ui.lblPhoto1 = makeLabel(client, kLblPhoto1);
     ui.lblPhoto2 = makeLabel(client, kLblPhoto2);
-    ui.lblPhoto2->setCursor(handPointer());
+    ui.lblPhoto2->setCursor(handCursor());
     ui.lblPhoto2->setToolTip(QStringLiteral("Double Click to email him."));
     ui.lblFree = makeLabel(client, kLblFree);
     ui.Line1 = makeLine(client, "Line1", QRect(pixels(90), pixels(2445), pixels(5654 - 90), 1),

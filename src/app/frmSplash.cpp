@@ -13,8 +13,8 @@ const FormDesign kForm{
     .clientHeight = 5145,
     .position = StartPosition::CenterScreen,
     .picture = ":/pictures/splash.jpg",
-    .pointer = ":/pictures/pointer_hand.png",
-    .pointerHotSpot = {10, 1},
+    .pointer = kHandPointer,
+    .pointerHotSpot = kHandPointerHotSpot,
 };
 const LabelDesign kLblCaption{
     .name = "lblCaption",

@@ -36,8 +36,8 @@ const FormDesign kForm{
     .clientHeight = 8055,
     .picture = ":/pictures/links_background.jpg",
     .icon = ":/pictures/app_icon.png",
-    .pointer = ":/pictures/pointer_hand.png",
-    .pointerHotSpot = {10, 1},
+    .pointer = kHandPointer,
+    .pointerHotSpot = kHandPointerHotSpot,
 };
 
 // Site links: blue Arial; game links: orange-brown Times New Roman, bold.

@@ -90,6 +90,10 @@ QPixmap loadPicture(const char* path) {
     return QPixmap(QString::fromLatin1(path));
 }
 
+QCursor handCursor() {
+    return QCursor(loadPicture(kHandPointer), kHandPointerHotSpot.x(), kHandPointerHotSpot.y());
+}
+
 Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     auto* label = new Label(QString::fromUtf8(d.text), parent);
     place(label, d.name, d.rect);

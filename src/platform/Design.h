@@ -3,6 +3,7 @@
 // turn them into Qt widgets with exactly those values.
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QPixmap>
 #include <QRect>
@@ -64,6 +65,11 @@ struct Font {
 
 // A picture of the game, from its resources.
 QPixmap loadPicture(const char* path);
+
+// The game's pointing-hand mouse pointer and the spot of it that points.
+inline constexpr const char* kHandPointer = ":/pictures/pointer_hand.png";
+inline constexpr QPoint kHandPointerHotSpot{10, 1};
+QCursor handCursor();
 
 // Registers free, metric-compatible stand-ins for the faces the designs name.
 void installFontSubstitutes();
