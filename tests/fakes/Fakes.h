@@ -91,6 +91,14 @@ private:
     TimeSeededRandom generator_;
 };
 
+// A control of a loaded window, by name; a test that names a missing one stops.
+template <class T> T* child(Form& form, const char* name) {
+    auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s in %s", name, form.formDesign().name);
+    return found;
+}
+
 // A whole game on fake services. Files are real, in a temporary folder that stands
 // for the executable's folder.
 struct FakeGame {

@@ -20,13 +20,6 @@ const std::string kFirstKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const std::string kSecondKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
 
-template <class T> T* child(Form& form, const char* name) {
-    auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s in %s", name, form.formDesign().name);
-    return found;
-}
-
 struct AboutGame : FakeGame {
     explicit AboutGame(const QString& money = QStringLiteral("b100")) {
         Module1::Main(nav);

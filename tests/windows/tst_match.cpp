@@ -29,13 +29,6 @@
 namespace {
 const QString kSettingPath = tips::kSettingSection + '/' + tips::kSettingKey;
 
-template <class T> T* child(Form& form, const char* name) {
-    auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s in %s", name, form.formDesign().name);
-    return found;
-}
-
 struct MatchGame : FakeGame {
     MatchGame(const QString& money = QStringLiteral("b100")) {
         writeFile("MATCH.TXT",

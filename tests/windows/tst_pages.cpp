@@ -18,13 +18,6 @@
 #include <QTextBlock>
 
 namespace {
-template <class T> T* child(Form& form, const char* name) {
-    auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s in %s", name, form.formDesign().name);
-    return found;
-}
-
 struct PagesGame : FakeGame {
     PagesGame() {
         Module1::Main(nav);

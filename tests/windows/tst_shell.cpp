@@ -21,13 +21,6 @@ namespace {
 const QString kExitQuestion =
     QStringLiteral("Are you sure you want to exit? Indians haven't won with their best!");
 
-template <class T> T* child(Form& form, const char* name) {
-    auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s in %s", name, form.formDesign().name);
-    return found;
-}
-
 // Runs the game on to the money dialog and, if asked, on to the main window.
 void startGame(FakeGame& game) {
     Module1::Main(game.nav);
