@@ -27,12 +27,6 @@ open_about() {
     echo "$about"
 }
 
-expect_size() {
-    local id=$1 w=$2 h=$3 what=$4 x y gw gh
-    read -r x y gw gh <<<"$(geometry "$id")"
-    [ "$gw" -eq "$w" ] && [ "$gh" -eq "$h" ] || fail "$what is ${gw}x${gh}, not ${w}x${h}"
-}
-
 # Types a code into the money box through "Enter Money Again"; every code is taken.
 enter_money() {
     local main=$1 code=$2 money box

@@ -273,6 +273,13 @@ width_of() {
     echo "$w"
 }
 
+# Fails unless the window's client area is exactly w x h.
+expect_size() {
+    local id=$1 w=$2 h=$3 what=$4 x y gw gh
+    read -r x y gw gh <<<"$(geometry "$id")"
+    [ "$gw" -eq "$w" ] && [ "$gh" -eq "$h" ] || fail "$what is ${gw}x${gh}, not ${w}x${h}"
+}
+
 # True when the whole window, frame included, is in the middle of the screen.
 frame_centred() {
     local x y w h left right top bottom

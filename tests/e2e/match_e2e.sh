@@ -41,13 +41,6 @@ setting() {
 
 # --- Windows of a match ----------------------------------------------------------
 
-# Fails unless the window's client area is exactly w x h.
-expect_size() {
-    local id=$1 w=$2 h=$3 what=$4 x y gw gh
-    read -r x y gw gh <<<"$(geometry "$id")"
-    [ "$gw" -eq "$w" ] && [ "$gh" -eq "$h" ] || fail "$what is ${gw}x${gh}, not ${w}x${h}"
-}
-
 expect_tool_window() {
     [[ $(window_type "$1") == *UTILITY* ]] || fail "$2 is not a tool window ($(window_type "$1"))"
 }

@@ -17,13 +17,12 @@ e2e_setup "$@"
 readonly kWorldCupTitle="World Cup 2003"
 
 scenario_world_cup() {
-    local main page x y w h
+    local main page
     main=$(reach_main_window)
     activate "$main"
     press ctrl+w
     page=$(wait_window "$kWorldCupTitle")
-    read -r x y w h <<<"$(geometry "$page")"
-    [ "$w" -eq 312 ] && [ "$h" -eq 171 ] || fail "the World Cup page is ${w}x${h}, not 312x171"
+    expect_size "$page" 312 171 "the World Cup page"
     [[ $(window_type "$page") == *UTILITY* ]] || fail "the World Cup page is not a tool window"
     expect_centred "$page" "the World Cup page"
     expect_icon "$page" yes "the World Cup page"
@@ -46,13 +45,12 @@ launched() { [ -s "$work/xdg-open.log" ]; }
 # The links page: a single click on "Cricinfo" opens nothing, a double click hands its
 # address to the desktop.
 scenario_links() {
-    local main page x y w h
+    local main page
     main=$(reach_main_window)
     activate "$main"
     press ctrl+l
     page=$(wait_window "Links")
-    read -r x y w h <<<"$(geometry "$page")"
-    [ "$w" -eq 477 ] && [ "$h" -eq 537 ] || fail "the links page is ${w}x${h}, not 477x537"
+    expect_size "$page" 477 537 "the links page"
     expect_icon "$page" yes "the links page"
     screenshot links "$page"
     # "Cricinfo" sits at 24,104, 81 by 27.
@@ -74,8 +72,8 @@ scenario_readme() {
     activate "$main"
     press ctrl+r
     page=$(wait_window "Readme")
+    expect_size "$page" 522 400 "the readme"
     read -r x y w h <<<"$(geometry "$page")"
-    [ "$w" -eq 522 ] && [ "$h" -eq 400 ] || fail "the readme is ${w}x${h}, not 522x400"
     expect_icon "$page" no "the readme"
     screenshot readme "$page"
     # The first line of the text box (at 32,16) holds ink: the title.
