@@ -1,0 +1,169 @@
+// The game started the way main.cpp starts it, with real services, then walked through
+// every window and a few matches by a driver that clicks and types as a player would.
+// Run under /usr/bin/time by tour_memory.sh, next to bare_label, for the peak memory.
+//
+//   bench_tour [MATCHES]      every window, MATCHES matches (3 when left out), then quit
+//   bench_tour main           stop as soon as the main window is on the screen
+
+#include "WindowRegistry.h"
+#include "app/Startup.h"
+#include "platform/Form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A visible, exposed top-level window of the game with the given design name.
+QWidget* shown(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible() && w->windowHandle() &&
+            w->windowHandle()->isExposed())
+            return w;
+    }
+    return nullptr;
+}
+
+// A left click in the middle of the widget and Enter, as the window system delivers
+// them; the tour stays clear of the test library so that its memory is the game's own.
+void mouseClick(QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void pressEnter(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QWidget* control(QWidget* window, const char* name) {
+    return window->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+void click(QWidget* window, const char* name) {
+    QWidget* target = control(window, name);
+    if (!target) {
+        std::fprintf(stderr, "tour: no %s in %s\n", name, qPrintable(window->objectName()));
+        QApplication::exit(2);
+        return;
+    }
+    mouseClick(target);
+}
+
+void menu(const char* action) {
+    QWidget* main = shown("frmMain");
+    auto* item = main ? main->findChild<QAction*>(QString::fromLatin1(action)) : nullptr;
+    if (item)
+        item->trigger();
+}
+
+// One step of the tour: waits for its window, then acts on it. Steps run from a timer,
+// so a message box's own event loop keeps the tour going.
+struct Step {
+    const char* window;
+    std::function<void(QWidget*)> act;
+};
+
+void addMoney(std::vector<Step>& steps, const char* sum) {
+    steps.push_back({"frmMoney", [sum](QWidget* w) {
+                         auto* edit = static_cast<QLineEdit*>(control(w, "txtSum"));
+                         edit->setText(QString::fromLatin1(sum));
+                         pressEnter(edit);
+                     }});
+}
+
+std::vector<Step> tour(int matches, bool stopAtMain) {
+    std::vector<Step> steps;
+    steps.push_back({"frmSplash", [](QWidget* w) {
+                         mouseClick(static_cast<FormWindow*>(w)->client());
+                     }});
+    addMoney(steps, "b100");
+    if (stopAtMain) {
+        steps.push_back({"frmMain", [](QWidget*) { QApplication::exit(0); }});
+        return steps;
+    }
+    for (int i = 0; i < matches; ++i) {
+        steps.push_back({"frmMain", [](QWidget*) { menu("mnuMatchPlay"); }});
+        steps.push_back({"frmMatchType", [](QWidget* w) { click(w, "btn1"); }});
+        steps.push_back({"frmMOpt", [](QWidget* w) { click(w, "cmdOK"); }});
+        steps.push_back({"frmMatch", [](QWidget* w) { click(w, "cmdOK"); }});
+        steps.push_back({"frmResults", [](QWidget* w) { click(w, "cmdOKi"); }});
+        steps.push_back({"frmResults", [](QWidget* w) { click(w, "cmdOK"); }});
+    }
+    // The gallery: the code in the money box, then OK in the About box.
+    steps.push_back({"frmMain", [](QWidget*) { menu("mnuFileMoney"); }});
+    addMoney(steps, "Parvel");
+    steps.push_back({"frmMain", [](QWidget*) { menu("mnuHelpAbout"); }});
+    steps.push_back({"frmAbout", [](QWidget* w) { click(w, "cmdOK"); }});
+    steps.push_back({"frmEgg", [](QWidget* w) { w->close(); }});
+    steps.push_back({"frmMain", [](QWidget*) { menu("mnuFileLinks"); }});
+    steps.push_back({"frmLinks", [](QWidget* w) { w->close(); }});
+    steps.push_back({"frmMain", [](QWidget*) { menu("mnuHelpReadme"); }});
+    steps.push_back({"frmReadme", [](QWidget* w) { click(w, "btnOK"); }});
+    steps.push_back({"frmMain", [](QWidget*) { menu("mnuMatchWC"); }});
+    steps.push_back({"frmWC2k3", [](QWidget* w) { click(w, "btnOK"); }});
+    steps.push_back({"frmMain", [](QWidget*) { QApplication::exit(0); }});
+    return steps;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const bool stopAtMain = argc > 1 && QByteArrayView(argv[1]) == "main";
+    const int matches = argc > 1 && !stopAtMain ? std::atoi(argv[1]) : 3;
+    const std::vector<Step> steps = tour(matches, stopAtMain);
+    const bool verbose = qEnvironmentVariableIsSet("STUMPLINE_TOUR_VERBOSE");
+    std::size_t next = 0;
+    int idle = 0;
+    bool busy = false;
+    QTimer driver;
+    return runGame(argc, argv, registerWindows, [&](QApplication&) {
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            // "Good!" and the other message boxes: take their default answer.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (box->isVisible() && box->windowHandle()->isExposed())
+                    pressEnter(box);
+                return;
+            }
+            if (busy || next == steps.size())
+                return;
+            if (QWidget* w = shown(steps[next].window)) {
+                const Step& step = steps[next++];
+                idle = 0;
+                if (verbose)
+                    std::fprintf(stderr, "tour: %s\n", step.window);
+                // Acted on from a fresh event, not inside this tick: a timer does not
+                // fire again while its handler runs, and a message box the action opens
+                // runs its own loop until the driver answers it.
+                busy = true;
+                QTimer::singleShot(0, w, [&step, &busy, w] {
+                    step.act(w);
+                    busy = false;
+                });
+            } else if (++idle > 500) {
+                std::fprintf(stderr, "tour: %s never came\n", steps[next].window);
+                QApplication::exit(1);
+            }
+        });
+        driver.start(20);
+    });
+}
