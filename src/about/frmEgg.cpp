@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 
 using namespace design;
@@ -45,11 +46,16 @@ void frmEgg::buildControls(FormWindow& window) {
     QWidget* client = window.client();
     for (int i = 0; i < 10; ++i) {
         const GalleryPicture& p = kPictures[i];
-        QLabel* image = makeImage(client, {p.name, p.picture, p.rect});
+        QLabel* image = makeImage(client, {p.name, p.stretch ? nullptr : p.picture, p.rect});
         // A single-line border; the picture starts inside it.
         image->setFrameStyle(QFrame::Box | QFrame::Plain);
         image->setLineWidth(1);
-        image->setScaledContents(p.stretch);
+        if (p.stretch) {
+            // Stretched into a box far smaller than itself: decoded straight to the box's
+            // size, so the full picture and a scaled copy of it are never both held.
+            image->setPixmap(loadPictureAtSize(p.picture, image->contentsRect().size(),
+                                               qGuiApp->devicePixelRatio()));
+        }
         image->setAccessibleName(kBatsman);
         ui.Image[i] = image;
     }

@@ -5,6 +5,9 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <vector>
+
 void ClickTracker::press(const QMouseEvent& event) {
     pressed_ = event.button() == Qt::LeftButton;
 }
@@ -39,10 +42,27 @@ void GraphicalButton::setPicture(const QPixmap& picture) {
     update();
 }
 
+namespace {
+// The style keeps each button face it draws in the pixmap cache, under a key that
+// includes the palette's identity, and every window made afresh has palettes of its
+// own: each result window's score button would leave one more face behind. Buttons
+// whose palettes are equal draw through one shared palette, so a face drawn once is
+// found again. There are only as many as the game has distinct button colours.
+QPalette sharedPalette(const QPalette& palette) {
+    static std::vector<QPalette> palettes;
+    const auto found = std::find(palettes.begin(), palettes.end(), palette);
+    if (found != palettes.end())
+        return *found;
+    palettes.push_back(palette);
+    return palette;
+}
+} // namespace
+
 void GraphicalButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.palette = sharedPalette(option.palette);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
     const QRect inner = rect().adjusted(2, 2, -2, -2);

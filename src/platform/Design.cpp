@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+
+#include <map>
+#include <string>
 
 namespace design {
 
@@ -86,8 +90,68 @@ void place(QWidget* widget, const char* name, const Twips& rect) {
 
 } // namespace
 
+namespace {
+// Pictures in use, each decoded once and shared by every control that shows it. An
+// entry that no control holds any more is let go at the next load, so a closed window's
+// pictures leave memory with it (QPixmap's own loading would keep every picture it has
+// read in the application-wide pixmap cache).
+template <class Picture> class SharedPictures {
+public:
+    template <class Load> Picture get(const char* path, Load load) {
+        for (auto it = pictures_.begin(); it != pictures_.end();)
+            it = it->second.isDetached() ? pictures_.erase(it) : std::next(it);
+        auto [it, added] = pictures_.try_emplace(path);
+        if (added)
+            it->second = load(QString::fromLatin1(path));
+        return it->second;
+    }
+
+private:
+    // Keyed by the design's own path text: the same picture is always named the same.
+    std::map<std::string, Picture, std::less<>> pictures_;
+};
+} // namespace
+
 QPixmap loadPicture(const char* path) {
-    return QPixmap(QString::fromLatin1(path));
+    static SharedPictures<QPixmap> pictures;
+    return pictures.get(path, [](const QString& file) { return QPixmap::fromImage(QImage(file)); });
+}
+
+QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {
+    QImageReader reader(QString::fromLatin1(path));
+    reader.setScaledSize(size * devicePixelRatio);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
+
+namespace {
+// Where a control's picture comes from, kept on the control so it can be read again.
+constexpr const char* kPictureProperty = "designPicture";
+
+void rememberPicture(QLabel* label, const char* path) {
+    label->setProperty(kPictureProperty, QByteArray(path));
+}
+} // namespace
+
+void releasePictures(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->property(kPictureProperty).isValid())
+            label->setPixmap(QPixmap());
+    }
+}
+
+void restorePictures(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        const QVariant path = label->property(kPictureProperty);
+        if (path.isValid() && label->pixmap().isNull())
+            label->setPixmap(loadPicture(path.toByteArray().constData()));
+    }
+}
+
+QImage loadImage(const char* path) {
+    static SharedPictures<QImage> images;
+    return images.get(path, [](const QString& file) { return QImage(file); });
 }
 
 QCursor handCursor() {
@@ -147,7 +211,10 @@ QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
 QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
     auto* image = new QLabel(parent);
     place(image, d.name, d.rect);
-    image->setPixmap(loadPicture(d.picture));
+    if (d.picture) {
+        image->setPixmap(loadPicture(d.picture));
+        rememberPicture(image, d.picture);
+    }
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return image;
 }
@@ -171,6 +238,7 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
     if (d.picture) {
         const QPixmap face = loadPicture(d.picture);
         box->setPixmap(face);
+        rememberPicture(box, d.picture);
         if (d.autoSize)
             box->resize(face.size() + QSize(2 * border, 2 * border));
     }
@@ -187,7 +255,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d) {
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) {
     auto* button = new PictureButton(parent);
     place(button, d.name, d.rect);
-    button->setPicture(QImage(QString::fromLatin1(d.picture)));
+    button->setPicture(loadImage(d.picture));
     button->setBackColor(d.backColor.toQColor());
     button->setMaskColor(d.maskColor.toQColor());
     button->setUseMask(d.useMask);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -63,8 +64,18 @@ struct Font {
     QFont toQFont() const;
 };
 
-// A picture of the game, from its resources.
+// A picture of the game, from its resources: for showing, and as an image for controls
+// that work on its pixels.
 QPixmap loadPicture(const char* path);
+QImage loadImage(const char* path);
+// A picture decoded straight to the size it is shown at, for pictures stretched into a
+// box much smaller than themselves: the full-size picture is never held.
+QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio);
+
+// The pictures of a hidden window's controls are let go and read again when it shows,
+// so that windows kept loaded off screen cost little more than their controls.
+void releasePictures(QWidget* window);
+void restorePictures(QWidget* window);
 
 // The game's pointing-hand mouse pointer and the spot of it that points.
 inline constexpr const char* kHandPointer = ":/pictures/pointer_hand.png";

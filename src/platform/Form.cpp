@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -62,8 +63,13 @@ ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     drawingColor_ = palette().color(QPalette::ButtonText);
     backColor_ =
         design.backColor.isSet() ? design.backColor.toQColor() : palette().color(QPalette::Button);
-    if (design.picture)
-        picture_ = design::loadPicture(design.picture);
+    picturePath_ = design.picture;
+    restorePicture();
+}
+
+void ClientArea::restorePicture() {
+    if (picturePath_ && picture_.isNull())
+        picture_ = design::loadPicture(picturePath_);
 }
 
 void ClientArea::paintEvent(QPaintEvent*) {
@@ -238,6 +244,10 @@ void Form::show() {
     load();
     if (!window_)
         return; // Form_Load unloaded the window again
+    if (window_->isHidden()) {
+        window_->client()->restorePicture();
+        design::restorePictures(window_);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -263,8 +273,15 @@ void Form::show() {
 
 void Form::hide() {
     load();
-    if (window_)
-        window_->hide();
+    if (!window_)
+        return;
+    window_->hide();
+    // A hidden window keeps its controls and their values but not its pixels: its
+    // pictures and the image it was drawn in are made again when it shows.
+    window_->client()->releasePicture();
+    design::releasePictures(window_);
+    if (QBackingStore* drawn = window_->backingStore())
+        drawn->resize(QSize(1, 1));
 }
 
 bool Form::unload() {

@@ -54,6 +54,10 @@ public:
     void Print(const QString& text);
     QStringList printedLines() const;
 
+    // The background picture goes while the window is hidden and comes back to show.
+    void releasePicture() { picture_ = QPixmap(); }
+    void restorePicture();
+
 signals:
     void clicked();
 
@@ -76,6 +80,7 @@ private:
     QColor drawingColor_;
     QPoint drawingPosition_;
     QList<PrintedLine> printed_;
+    const char* picturePath_ = nullptr;
     QPixmap picture_;
     ClickTracker clicks_;
 };

@@ -272,11 +272,37 @@ void TestAbout::galleryIsOneWindowThatOutlivesTheAboutBox() {
     for (int i = 1; i <= 10; ++i) {
         auto* image = child<QLabel>(egg, qPrintable(QStringLiteral("Image%1").arg(i)));
         QVERIFY2(!image->pixmap().isNull(), qPrintable(image->objectName()));
-        QCOMPARE(image->hasScaledContents(), i >= 9);
     }
     QCOMPARE(child<QLabel>(egg, "Image1")->pixmap().size(), QSize(75, 82));
-    QCOMPARE(child<QLabel>(egg, "Image9")->pixmap().size(), QSize(420, 343));
-    QCOMPARE(child<QLabel>(egg, "Image10")->pixmap().size(), QSize(500, 465));
+    // The two big pictures are stretched to fill their boxes, inside the border.
+    const struct {
+        const char* name;
+        const char* picture;
+        QSize size;
+    } stretched[] = {{"Image9", ":/pictures/egg_one_day.jpg", {420, 343}},
+                     {"Image10", ":/pictures/egg_test_match.jpg", {500, 465}}};
+    for (const auto& s : stretched) {
+        auto* image = child<QLabel>(egg, s.name);
+        const QImage full(QString::fromLatin1(s.picture));
+        QCOMPARE(full.size(), s.size);
+        const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), image->contentsRect().size());
+        const QImage expected = full.scaled(shown.size(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        qint64 difference = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double perChannel = double(difference) / (3.0 * shown.width() * shown.height());
+        QVERIFY2(perChannel < 6.0, qPrintable(QStringLiteral("%1 differs from its picture by %2")
+                                                  .arg(s.name)
+                                                  .arg(perChannel)));
+    }
 
     // The same code again shows the gallery already open, never a second one.
     game.openAbout();
