@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -53,6 +54,19 @@ void pressEnter(QWidget* target) {
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(target, &release);
+}
+
+// The resident and peak resident memory so far, as the kernel reports them.
+QByteArray residentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return "?";
+    QByteArray figures;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
+            figures += line.simplified() + ' ';
+    }
+    return figures;
 }
 
 QWidget* control(QWidget* window, const char* name) {
@@ -150,7 +164,8 @@ int main(int argc, char* argv[]) {
                 const Step& step = steps[next++];
                 idle = 0;
                 if (verbose)
-                    std::fprintf(stderr, "tour: %s\n", step.window);
+                    std::fprintf(stderr, "tour: %-12s resident %s\n", step.window,
+                                 residentMemory().constData());
                 // Acted on from a fresh event, not inside this tick: a timer does not
                 // fire again while its handler runs, and a message box the action opens
                 // runs its own loop until the driver answers it.

@@ -112,15 +112,26 @@ private:
 };
 } // namespace
 
+namespace {
+// A picture held for showing. Photographs without transparency are kept at three bytes
+// a pixel, as they were stored, rather than widened to four for faster drawing: they
+// are drawn seldom and held for as long as their window lives.
+QPixmap forShowing(QImage image) {
+    if (!image.hasAlphaChannel() && image.depth() == 32)
+        image.convertTo(QImage::Format_RGB888);
+    return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+}
+} // namespace
+
 QPixmap loadPicture(const char* path) {
     static SharedPictures<QPixmap> pictures;
-    return pictures.get(path, [](const QString& file) { return QPixmap::fromImage(QImage(file)); });
+    return pictures.get(path, [](const QString& file) { return forShowing(QImage(file)); });
 }
 
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {
     QImageReader reader(QString::fromLatin1(path));
     reader.setScaledSize(size * devicePixelRatio);
-    QPixmap picture = QPixmap::fromImage(reader.read());
+    QPixmap picture = forShowing(reader.read());
     picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
 }
