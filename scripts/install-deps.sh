@@ -17,6 +17,9 @@ if [ "${1:-}" = "--tests" ]; then
     # The Windows registry adapter's test: a cross compiler and Wine to run what it
     # builds (64-bit only, so no i386 architecture is needed).
     packages+=(g++-mingw-w64-x86-64-win32 wine64 wine)
+    # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), its checkers,
+    # and strace, which watches the installed game read its tip files.
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils strace)
 fi
 
 missing=()
