@@ -207,7 +207,8 @@ scenario_play() {
     poll 3 changed "$results" "$before" || fail "Return drew no score in the result window"
     sleep 0.3
     window_picture match_score "$results"
-    kill "$strace_pid" && wait "$strace_pid" || true
+    kill "$strace_pid" 2>/dev/null || true
+    wait "$strace_pid" 2>/dev/null || true
     expect_read MATCH.TXT
     expect_read RESULTS.TXT
     xdotool mousemove --window "$results" 64 172 click 1
