@@ -18,8 +18,9 @@ if [ "${1:-}" = "--tests" ]; then
     # builds (64-bit only, so no i386 architecture is needed).
     packages+=(g++-mingw-w64-x86-64-win32 wine64 wine)
     # The Debian package: cpack's dependency list (dpkg-shlibdeps, file), its checkers,
-    # and strace, which watches the installed game read its tip files.
-    packages+=(dpkg-dev file lintian appstream desktop-file-utils strace)
+    # strace, which watches the installed game read its tip files, and tesseract, which
+    # reads the tip the game shows off the screen.
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils strace tesseract-ocr)
 fi
 
 missing=()

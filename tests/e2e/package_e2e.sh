@@ -29,7 +29,7 @@ readonly kPackage=stumpline
 readonly kSessionPath=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 readonly kDesktopEntry=/usr/share/applications/stumpline.desktop
 
-for tool in apt-get dpkg-query lintian desktop-file-validate appstreamcli strace; do
+for tool in apt-get dpkg-query lintian desktop-file-validate appstreamcli strace tesseract; do
     command -v "$tool" >/dev/null ||
         { echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
@@ -170,6 +170,50 @@ expect_read() {
         fail "the game did not read $file; it opened: $(grep -o 'openat([^"]*"[^"]*"' "$work/files.log" | sed 's/.*"\(.*\)"/\1/' | grep -v '^/\(proc\|sys\|dev\)' | sort -u | tr '\n' ' ')"
 }
 
+# The text a box in the window shows, read off the screen: the box at x,y of the client
+# area, w by h, enlarged and in black and white, through tesseract.
+shown_text() {
+    local id=$1 bx=$2 by=$3 bw=$4 bh=$5 x y w h
+    read -r x y w h <<<"$(geometry "$id")"
+    import -window root -crop "${bw}x${bh}+$((x + bx))+$((y + by))" +repage png:- |
+        convert png:- -resize 300% -colorspace gray -threshold 70% png:- |
+        tesseract stdin stdout --psm 6 2>/dev/null
+}
+
+# Fails unless the box shows one of the lines of the package's tip file, give or take a
+# few letters misread: the distance of their letters (case, spaces and punctuation left
+# out) is at most one in twenty.
+expect_tip_from() {
+    local name=$1 file=$app_dir/$1 id=$2 text best
+    shift 2
+    text=$(shown_text "$id" "$@")
+    best=$(awk -v shown="$text" '
+        function letters(s) { s = tolower(s); gsub(/[^a-z]/, "", s); return s }
+        function distance(a, b,    i, j, m, n, d, cost) {
+            m = length(a); n = length(b)
+            for (i = 0; i <= m; i++) d[i, 0] = i
+            for (j = 0; j <= n; j++) d[0, j] = j
+            for (i = 1; i <= m; i++)
+                for (j = 1; j <= n; j++) {
+                    cost = substr(a, i, 1) != substr(b, j, 1)
+                    d[i, j] = d[i - 1, j - 1] + cost
+                    if (d[i - 1, j] + 1 < d[i, j]) d[i, j] = d[i - 1, j] + 1
+                    if (d[i, j - 1] + 1 < d[i, j]) d[i, j] = d[i, j - 1] + 1
+                }
+            return d[m, n]
+        }
+        BEGIN { RS = "\r\n|\r|\n"; want = letters(shown); best = -1 }
+        { line = letters($0) }
+        line != "" {
+            k = distance(want, line)
+            if (best < 0 || k < best) { best = k; bestLine = $0; bestLength = length(line) }
+        }
+        END { if (best >= 0 && best * 20 <= bestLength) print bestLine }' "$file")
+    [ -n "$best" ] ||
+        fail "the window shows '${text//$'\n'/ }', which is no line of $file"
+    echo "  shown from $name: $best"
+}
+
 launched() { [ -s "$work/xdg-open.log" ]; }
 
 scenario_play() {
@@ -199,8 +243,12 @@ scenario_play() {
     xdotool mousemove --window "$options" 152 140 click 1
     conditions=$(wait_window "Match Conditions at Lords")
     window_picture match_conditions "$conditions"
+    # The pitch report's box: 144,112 in the window, 297 by 165.
+    expect_tip_from MATCH.TXT "$conditions" 144 112 297 165
     xdotool mousemove --window "$conditions" 72 180 click 1
     results=$(wait_window "India vs Australia -Match Results")
+    # The result's box: 128,72, as far as the window's edges (322 by 165).
+    expect_tip_from RESULTS.TXT "$results" 128 72 322 165
     activate "$results"
     before=$(pixels_of "$results")
     press Return
