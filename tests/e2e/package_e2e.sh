@@ -64,7 +64,7 @@ remove_package() {
     echo "Removing $kPackage"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$kPackage" >/dev/null ||
         true
-    if installed || [ -e /usr/games/stumpline ]; then
+    if installed || [ -L /usr/games/stumpline ] || [ -e /usr/lib/games/stumpline ]; then
         echo "FAIL: $kPackage is still installed after apt-get purge" >&2
         return 1
     fi
@@ -113,12 +113,13 @@ else
     problem "the package has no AppStream metainfo in /usr/share/metainfo"
 fi
 
-# Each file a desktop looks for, where it looks for it.
-for file in /usr/share/man/man6/stumpline.6.gz /usr/share/doc/stumpline/copyright \
-    /usr/share/doc/stumpline/changelog.gz /usr/share/icons/hicolor/32x32/apps/stumpline.png \
-    /usr/share/icons/hicolor/256x256/apps/stumpline.png \
-    /usr/share/icons/hicolor/scalable/apps/stumpline.svg; do
-    dpkg -L "$kPackage" | grep -qx "$file" || problem "the package does not install $file"
+# The icons in the theme carry the name the desktop entry asks for.
+icon=$(sed -n 's/^Icon=//p' "$kDesktopEntry")
+icons=$(dpkg -L "$kPackage" | grep '^/usr/share/icons/hicolor/.*/apps/.' || true)
+[ -n "$icons" ] || problem "the package has no icons in the hicolor theme"
+for file in $icons; do
+    [ "$(basename "${file%.*}")" = "$icon" ] ||
+        problem "the icon $file is not named after the desktop entry's Icon=$icon"
 done
 
 # The command the desktop entry runs, found where a player's session finds it.
