@@ -99,7 +99,7 @@ if installed; then
 fi
 trap remove_package EXIT
 echo "=== apt-get install $deb"
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" ||
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall --allow-downgrades "$deb" ||
     { echo "FAIL: apt-get could not install $deb" >&2; exit 1; }
 installed || { echo "FAIL: $kPackage is not installed after apt-get" >&2; exit 1; }
 
