@@ -7,6 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     fonts-liberation2 fonts-comic-neue fonts-dejavu-core
     xdg-utils
+    # The Debian package (cmake --build build --target package): cpack computes its
+    # dependencies with dpkg-shlibdeps and looks at the files with file.
+    dpkg-dev file
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox time)
@@ -17,6 +20,9 @@ if [ "${1:-}" = "--tests" ]; then
     # The Windows registry adapter's test: a cross compiler and Wine to run what it
     # builds (64-bit only, so no i386 architecture is needed).
     packages+=(g++-mingw-w64-x86-64-win32 wine64 wine)
+    # The package's checkers; strace, which watches the installed game read its tip
+    # files, and tesseract, which reads the tip the game shows off the screen.
+    packages+=(lintian appstream desktop-file-utils strace tesseract-ocr)
 fi
 
 missing=()

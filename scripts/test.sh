@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test, in three stages:
+# Sets everything up and runs every test, in four stages:
 #   1. the game as it ships (build/): unit, windows and end-to-end tests; screenshots of
 #      the end-to-end run land in build/screenshots;
-#   2. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   2. the Debian package made from that build: checked with lintian, installed with
+#      apt-get (through sudo when not root), the installed game played under Xvfb, then
+#      removed again (tests/e2e/package_e2e.sh; screenshots in build/screenshots/package);
+#   3. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/), where any finding, a leak included, fails the test;
-#   3. each fuzz target for a fixed number of inputs (build-fuzz/, scripts/fuzz.sh).
+#   4. each fuzz target for a fixed number of inputs (build-fuzz/, scripts/fuzz.sh).
 # Arguments go to both ctest runs (e.g. -L unit). Every stage runs even when one before
 # it fails; the times of each are printed at the end.
 set -uo pipefail
@@ -32,6 +35,12 @@ plain_build() {
         ctest --test-dir build --output-on-failure "$@"
 }
 
+# The package of stage 1's build (the package target brings that build up to date first).
+package_build() {
+    cmake --build build --target package &&
+        tests/e2e/package_e2e.sh build build/screenshots/package
+}
+
 # gcc, as Qt itself is built with it. A debug build keeps the game's own assertions on.
 sanitizer_build() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
@@ -41,6 +50,7 @@ sanitizer_build() {
 }
 
 stage "build and tests" plain_build "$@"
+stage "package build, install and play" package_build
 stage "sanitizer build and tests" sanitizer_build "$@"
 stage "fuzz build and $kFuzzRuns runs each" scripts/fuzz.sh --runs "$kFuzzRuns"
 

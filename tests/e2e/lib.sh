@@ -16,6 +16,9 @@ readonly kMessageTitle="Money"
 readonly kScreenW=1280 kScreenH=1024
 
 work=""
+# A command the cleanup runs last, once the game and the desktop are gone (a script sets
+# it, e.g. to take away what it installed); when it fails, so does the script.
+e2e_teardown=()
 xvfb_pid=""
 wm_pid=""
 game_pid=""
@@ -92,6 +95,9 @@ cleanup() {
     stop_pid "$wm_pid"
     stop_pid "$xvfb_pid"
     [ -z "$work" ] || rm -rf "$work"
+    if [ ${#e2e_teardown[@]} -gt 0 ] && ! "${e2e_teardown[@]}" && [ "$rc" -eq 0 ]; then
+        rc=1
+    fi
     exit "$rc"
 }
 

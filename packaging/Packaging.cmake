@@ -1,0 +1,105 @@
+# The Debian package: `cpack -G DEB` (or `cmake --build build --target package`) in a
+# build folder makes stumpline_<version>_<arch>.deb from the install rules, and this file
+# adds what a desktop package carries besides the game: the AppStream metainfo, the
+# manual page, the scalable icon, the copyright file and the changelog.
+#
+# The version is the project's one version number; the release date below belongs to it
+# and changes with it.
+set(STUMPLINE_RELEASE_DATE 2026-12-13)
+set(STUMPLINE_APPSTREAM_ID org.example.stumpline.wicketvale)
+set(STUMPLINE_MAINTAINER "Stumpline <games@stumpline.example.org>")
+set(STUMPLINE_HOMEPAGE https://stumpline.example.org/)
+
+# The changelog wants the date as RFC 5322 ("Sun, 13 Dec 2026 12:00:00 +0000"), the
+# manual page as words ("December 2026").
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ ${STUMPLINE_RELEASE_DATE})
+set(_year ${CMAKE_MATCH_1})
+math(EXPR _month "${CMAKE_MATCH_2} - 1")
+math(EXPR _day "${CMAKE_MATCH_3}")
+set(_months January February March April May June July August September October November
+            December)
+list(GET _months ${_month} _month_name)
+string(SUBSTRING ${_month_name} 0 3 _month_abbreviation)
+# The day of the week by Zeller's congruence: 0 is Saturday, and January and February
+# count as months 13 and 14 of the year before.
+set(_m ${CMAKE_MATCH_2})
+set(_y ${_year})
+if(_m LESS 3)
+    math(EXPR _m "${_m} + 12")
+    math(EXPR _y "${_y} - 1")
+endif()
+math(EXPR _weekday
+     "(${_day} + 13 * (${_m} + 1) / 5 + ${_y} + ${_y} / 4 - ${_y} / 100 + ${_y} / 400) % 7")
+set(_weekdays Sat Sun Mon Tue Wed Thu Fri)
+list(GET _weekdays ${_weekday} _weekday_name)
+set(STUMPLINE_RELEASE_DATE_RFC5322
+    "${_weekday_name}, ${_day} ${_month_abbreviation} ${_year} 12:00:00 +0000")
+set(STUMPLINE_RELEASE_MONTH "${_month_name} ${_year}")
+
+# --- What the package carries besides the install rules of the game ------------------
+
+# The folder of the game inside the package, for the manual page.
+set(STUMPLINE_PACKAGE_APP_DIR /usr/${STUMPLINE_APP_DIR})
+set(_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_generated ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${_packaging}/metainfo.xml.in
+               ${_generated}/${STUMPLINE_APPSTREAM_ID}.metainfo.xml @ONLY)
+configure_file(${_packaging}/stumpline.6.in ${_generated}/stumpline.6 @ONLY)
+configure_file(${_packaging}/changelog.in ${_generated}/changelog @ONLY)
+
+# Manual pages and changelogs are installed compressed, without a name or time stamp in
+# the gzip header so the package is the same from one build to the next. Done when
+# configuring: cmake runs again whenever one of the two sources changes.
+find_program(STUMPLINE_GZIP gzip REQUIRED)
+foreach(file IN ITEMS stumpline.6 changelog)
+    execute_process(COMMAND ${STUMPLINE_GZIP} -9 -n -c ${_generated}/${file}
+                    OUTPUT_FILE ${_generated}/${file}.gz
+                    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${_packaging}/stumpline.6.in ${_packaging}/changelog.in)
+
+install(FILES ${_generated}/${STUMPLINE_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${_generated}/stumpline.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/art/app_icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME stumpline.svg)
+install(FILES ${_packaging}/copyright ${_generated}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stumpline)
+
+# --- The package -----------------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME stumpline)
+set(CPACK_PACKAGE_VENDOR Stumpline)
+set(CPACK_PACKAGE_CONTACT ${STUMPLINE_MAINTAINER})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Every folder rwxr-xr-x, whatever the umask of whoever builds the package.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light-hearted cricket simulator")
+# The text below the summary; CPack indents it and marks the empty line as a new paragraph.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+The Wicketvale is a joke cricket game. Offer the Indian team a bribe, pick
+India's opponent, the overs and a ground, read the pitch report, find out
+why the match went the way it did, and see what India scored.
+
+Around the match there is a splash screen, a readme, a page of cricket
+links, a World Cup 2003 prediction and a few hidden surprises.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${STUMPLINE_HOMEPAGE})
+# The libraries come from the executable (dpkg-shlibdeps); Qt's X11 platform plugin and
+# its JPEG and GIF readers come with libqt6gui6. The fonts stand in for the ones the
+# designs name (src/platform/Design.cpp).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-comic-neue, fonts-dejavu-core")
+# The help page, the links and the mail addresses open through xdg-open; the game plays
+# without it. The About box's System Info button starts the first of these it finds.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hardinfo | cpu-x | kinfocenter")
+
+include(CPack)
