@@ -149,8 +149,10 @@ class ClientAreaInterface : public QAccessibleWidget {
 public:
     explicit ClientAreaInterface(ClientArea* area) : QAccessibleWidget(area) {}
     ~ClientAreaInterface() override {
-        for (QAccessible::Id id : std::as_const(lines_))
-            QAccessible::deleteAccessibleInterface(id);
+        for (QAccessible::Id id : std::as_const(lines_)) {
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
+        }
     }
 
     ClientArea* area() const { return static_cast<ClientArea*>(object()); }
