@@ -48,6 +48,7 @@ const FormDesign kForm{
     .clientHeight = 3585,
     .position = StartPosition::CenterScreen,
     .icon = ":/pictures/app_icon.png",
+    .escapeCloses = true,
 };
 const Colour kBlack = rgb(0, 0, 0);
 const LabelDesign kLblTitle{.name = "lblTitle",
@@ -65,14 +66,18 @@ const LabelDesign kLblD1{.name = "lblD1", .text = "Developer", .rect = {1080, 13
 const LabelDesign kLblD2{.name = "lblD2",
                          .text = "Kiran Covedrive",
                          .rect = {2400, 1320, 1815, 255},
-                         .foreColor = kButtonShadow};
+                         .foreColor = kButtonShadow,
+                         .clickable = Clickable::AsLink,
+                         .tabStop = true};
 const LabelDesign kLblPhoto1{
     .name = "lblPhoto1", .text = "Photos courtsy", .rect = {1080, 1560, 1215, 255}};
 const LabelDesign kLblPhoto2{.name = "lblPhoto2",
                              .text = "Tom Sillypoint",
                              .rect = {2400, 1560, 2535, 255},
                              .font = {"Times New Roman", 9.75},
-                             .foreColor = rgb(0, 0, 255)};
+                             .foreColor = rgb(0, 0, 255),
+                             .clickable = Clickable::AsLink,
+                             .tabStop = true};
 const LabelDesign kLblFree{.name = "lblFree",
                            .text = "FREEWARE",
                            .rect = {1080, 2040, 1935, 375},
@@ -143,7 +148,8 @@ void frmAbout::buildControls(FormWindow& window) {
         client,
         {.name = "picIcon", .picture = ":/pictures/app_icon.png", .rect = {240, 240, 540, 540}});
     ui.picIcon->hide();
-    setTabOrder({ui.cmdOK, ui.cmdSysInfo});
+    // The credit labels come after the buttons, so OK keeps the focus when the box opens.
+    setTabOrder({ui.cmdOK, ui.cmdSysInfo, ui.lblD2, ui.lblPhoto2});
 
     connect(ui.cmdOK, &PictureButton::clicked, this, &frmAbout::cmdOK_Click);
     connect(ui.cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);

@@ -23,9 +23,16 @@ const FormDesign kForm{
     .backColor = rgb(0, 128, 0),
     .picture = ":/pictures/main_background.jpg",
     .icon = ":/pictures/app_icon.png",
+    .accessibleName = "Two batsmen in light blue and helmets walk out to bat past the railing",
 };
-const ImageDesign kImg1{"img1", ":/pictures/main_batsman.jpg", {4560, 0, 4860, 7110}};
-const ImageDesign kImg2{"img2", ":/pictures/main_trophy.jpg", {9480, 0, 4830, 6000}};
+const ImageDesign kImg1{"img1",
+                        ":/pictures/main_batsman.jpg",
+                        {4560, 0, 4860, 7110},
+                        "A batsman in whites and cap, his gloves resting on his bat"};
+const ImageDesign kImg2{"img2",
+                        ":/pictures/main_trophy.jpg",
+                        {9480, 0, 4830, 6000},
+                        "A player lifts a gold cup amid confetti"};
 const LabelDesign kLblWelcome{
     .name = "lblWelcome",
     .text = "Welcome to the Wicketvale. Select a menu option in order to continue. Click on "

@@ -33,6 +33,7 @@ const ButtonDesign kCmdOK{
     .text = "",
     .rect = {1200, 480, 1500, 510},
     .picture = ":/pictures/money_start.jpg",
+    .accessibleName = "Start",
 };
 // Never seen: it only gives Escape its meaning.
 const ButtonDesign kCmdCancel{
@@ -55,7 +56,6 @@ void frmMoney::buildControls(FormWindow& window) {
     ui.lblLabels = makeLabel(client, kLblLabels);
     ui.txtSum = makeTextBox(client, kTxtSum);
     ui.cmdOK = makeButton(client, kCmdOK);
-    ui.cmdOK->setAccessibleName(QStringLiteral("Start"));
     ui.cmdCancel = makeButton(client, kCmdCancel);
     window.setDefaultButton(ui.cmdOK);
     window.setCancelButton(ui.cmdCancel);

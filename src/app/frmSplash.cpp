@@ -15,6 +15,9 @@ const FormDesign kForm{
     .picture = ":/pictures/splash.jpg",
     .pointer = kHandPointer,
     .pointerHotSpot = kHandPointerHotSpot,
+    .accessibleName = "A batsman in light-blue kit drives, the keeper in yellow behind him, "
+                      "a crowd under floodlights",
+    .clickable = true,
 };
 const LabelDesign kLblCaption{
     .name = "lblCaption",
@@ -24,6 +27,7 @@ const LabelDesign kLblCaption{
     .foreColor = rgb(255, 0, 0),
     .transparent = true,
     .alignment = Qt::AlignHCenter | Qt::AlignTop,
+    .clickable = Clickable::AsButton,
 };
 const LabelDesign kLabel1{
     .name = "Label1",
@@ -32,6 +36,7 @@ const LabelDesign kLabel1{
     .font = {"Courier New", 11.25, true},
     .foreColor = rgb(255, 0, 255),
     .transparent = true,
+    .clickable = Clickable::AsButton,
 };
 // It sits just below the picture, out of sight: it is there for Enter and Alt+O.
 const ButtonDesign kCmdOK{

@@ -18,6 +18,7 @@ const FormDesign kForm{
     .clientHeight = 2430,
     .position = StartPosition::CenterScreen,
     .picture = ":/pictures/options_background.jpg",
+    .accessibleName = "A batsman finishing a lofted drive",
 };
 const Font kLabelFont{"MS Sans Serif", 8.25, true};
 const Font kListFont{"Times New Roman", 9.75};

@@ -25,12 +25,14 @@ const FormDesign kForm{
     .top = 2355,
     .picture = ":/pictures/conditions_background.jpg",
     .closeBox = false,
+    .accessibleName = "Two umpires lead the side out onto the ground",
 };
 const PictureBoxDesign kPicMain{
     .name = "picMain",
     .picture = ":/pictures/ground_conditions_banner.jpg",
     .rect = {2040, 0, 1995, 540},
     .autoSize = true,
+    .accessibleName = "Ground Conditions",
 };
 const Font kHeadingFont{"Arial", 12, true};
 const LabelDesign kLblOvers{.name = "lblOvers",

@@ -18,6 +18,7 @@ const FormDesign kForm{
     .backColor = rgb(0, 128, 0),
     .picture = ":/pictures/flag_india.gif",
     .icon = ":/pictures/app_icon.png",
+    .accessibleName = "The flag of India",
 };
 const PictureBoxDesign kPicPlayMatch{
     .name = "picPlayMatch",
@@ -27,7 +28,8 @@ const PictureBoxDesign kPicPlayMatch{
     .tabStop = true,
     .accessibleName = "Play a Match",
 };
-const ComboDesign kCboMatch{"cboMatch", {1680, 840, 1815, 0}, {}, rgb(0, 192, 0)};
+const ComboDesign kCboMatch{
+    "cboMatch", {1680, 840, 1815, 0}, {}, rgb(0, 192, 0), "India's opponent"};
 const PictureButtonDesign kBtn1{
     .name = "btn1",
     .picture = ":/pictures/start_button.jpg",

@@ -25,6 +25,7 @@ const FormDesign kForm{
     .top = 2340,
     .picture = ":/pictures/results_background.jpg",
     .closeBox = false,
+    .accessibleName = "A batsman at the crease with his bat up, the keeper behind the stumps",
 };
 const Font kDrawingFont{"Times New Roman", 20.25, true, true};
 const PictureBoxDesign kPicMain{
@@ -33,6 +34,7 @@ const PictureBoxDesign kPicMain{
     .rect = {0, 840, 1935, 765},
     .sunkenBorder = false,
     .autoSize = true,
+    .accessibleName = "Match Results",
 };
 const PictureBoxDesign kPicture1{.name = "Picture1",
                                  .picture = nullptr,

@@ -38,16 +38,22 @@ const FormDesign kForm{
     .icon = ":/pictures/app_icon.png",
     .pointer = kHandPointer,
     .pointerHotSpot = kHandPointerHotSpot,
+    .accessibleName = "A bat leaning on the stumps at the end of a pitch, the pavilion beyond",
+    // Its only way out is the close box; Escape does the same.
+    .escapeCloses = true,
 };
 
-// Site links: blue Arial; game links: orange-brown Times New Roman, bold.
+// Site links: blue Arial; game links: orange-brown Times New Roman, bold. Each one takes
+// the focus in tab order, and Enter opens it as a double click does.
 LabelDesign siteLink(const char* name, const char* text, int top, int width) {
     return {.name = name,
             .text = text,
             .rect = {360, top, width, 405},
             .font = {"Arial", 18},
             .foreColor = rgb(0, 0, 255),
-            .wordWrap = false};
+            .wordWrap = false,
+            .clickable = Clickable::AsLink,
+            .tabStop = true};
 }
 LabelDesign gameLink(const char* name, const char* text, int top, int width) {
     return {.name = name,
@@ -55,7 +61,9 @@ LabelDesign gameLink(const char* name, const char* text, int top, int width) {
             .rect = {480, top, width, 360},
             .font = {"Times New Roman", 15.75, true},
             .foreColor = rgb(192, 64, 0),
-            .wordWrap = false};
+            .wordWrap = false,
+            .clickable = Clickable::AsLink,
+            .tabStop = true};
 }
 const LabelDesign kTextLinks[14] = {
     siteLink("Label1", "Cricinfo", 1560, 1215),
@@ -78,13 +86,15 @@ const PictureBoxDesign kPicBexo{.name = "picBexo",
                                 .rect = {240, 240, 4860, 1260},
                                 .autoSize = true,
                                 .tabStop = true,
-                                .accessibleName = "Cricket Games Hut"};
+                                .accessibleName = "Cricket Games Hut",
+                                .clickable = Clickable::AsLink};
 const PictureBoxDesign kPicQorv{.name = "picQorv",
                                 .picture = ":/pictures/maker_picture.jpg",
                                 .rect = {3960, 2040, 3060, 3060},
                                 .autoSize = true,
                                 .tabStop = true,
-                                .accessibleName = "Stumpline"};
+                                .accessibleName = "Stumpline",
+                                .clickable = Clickable::AsLink};
 const LabelDesign kLabel10{.name = "Label10",
                            .text = "Double Click a link to open it.",
                            .rect = {360, 0, 2070, 195},
@@ -123,7 +133,12 @@ void frmLinks::buildControls(FormWindow& window) {
         const char* address = link.address;
         connect(control, &Label::doubleClicked, this, [this, address] { Link_DblClick(address); });
     }
-    setTabOrder({ui.links.at(QStringLiteral("picBexo")), ui.links.at(QStringLiteral("picQorv"))});
+    // The banner, the text links from the top down, then the maker's picture.
+    QList<QWidget*> order{ui.links.at(QStringLiteral("picBexo"))};
+    for (const LabelDesign& design : kTextLinks)
+        order.append(ui.links.at(QString::fromLatin1(design.name)));
+    order.append(ui.links.at(QStringLiteral("picQorv")));
+    setTabOrder(order);
 }
 
 void frmLinks::Link_DblClick(const char* address) {

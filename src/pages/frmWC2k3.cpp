@@ -31,12 +31,14 @@ const LabelDesign kLblAuthor{
     .font = {"Verdana", 9.75, false, true},
     .foreColor = rgb(192, 0, 0),
 };
-const ImageDesign kImgWC{"imgWC", ":/pictures/wc_emblem.jpg", {3360, 120, 1230, 1230}};
+const ImageDesign kImgWC{
+    "imgWC", ":/pictures/wc_emblem.jpg", {3360, 120, 1230, 1230}, "World Cup 2003"};
 const ButtonDesign kBtnOK{
     .name = "btnOK",
     .text = "",
     .rect = {1200, 2040, 2055, 495},
     .picture = ":/pictures/button_ok_wide.jpg",
+    .accessibleName = "OK",
 };
 } // namespace
 
@@ -51,9 +53,7 @@ void frmWC2k3::buildControls(FormWindow& window) {
     ui.imgWC = makeImage(client, kImgWC);
     // The emblem fills its box, which is the picture's own size.
     ui.imgWC->setScaledContents(true);
-    ui.imgWC->setAccessibleName(QStringLiteral("World Cup 2003"));
     ui.btnOK = makeButton(client, kBtnOK);
-    ui.btnOK->setAccessibleName(QStringLiteral("OK"));
     // Enter presses OK; nothing answers Escape.
     window.setDefaultButton(ui.btnOK);
     setTabOrder({ui.lblResult, ui.lblAuthor, ui.btnOK});

@@ -1,6 +1,9 @@
 #include "Controls.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -35,6 +38,42 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
+}
+
+bool Label::answersMouse() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Label::doubleClicked));
+}
+
+void Label::press() {
+    if (isSignalConnected(QMetaMethod::fromSignal(&Label::clicked)))
+        emit clicked();
+    else
+        emit doubleClicked();
+}
+
+void Label::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (clickable_ != Clickable::No && plain &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        press();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Black dots over a white line, inside any border: seen on every picture and colour.
+    QPainter painter(this);
+    const QRect mark = contentsRect().adjusted(1, 1, -2, -2);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(mark);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(mark);
 }
 
 void GraphicalButton::setPicture(const QPixmap& picture) {

@@ -19,11 +19,28 @@ private:
     bool pressed_ = false;
 };
 
-// A label that reports clicks and double-clicks, transparent or opaque.
+// What a label that answers the mouse is to the keyboard and to screen readers.
+enum class Clickable {
+    No,       // text or a picture, nothing more
+    AsButton, // announced as a button
+    AsLink,   // announced as a link
+};
+
+// A label that reports clicks and double-clicks, transparent or opaque. One that is
+// clickable answers Enter and Space as well, when it has the focus, and shows the focus
+// with a dotted rectangle, as does any label that takes the focus.
 class Label : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+
+    void setClickable(Clickable clickable) { clickable_ = clickable; }
+    Clickable clickable() const { return clickable_; }
+    // True when a handler listens for its clicks or double clicks.
+    bool answersMouse() const;
+    // What Enter, Space or a screen reader's press does: a click, or a double click for a
+    // label that answers only those.
+    void press();
 
 signals:
     void clicked();
@@ -33,9 +50,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ClickTracker clicks_;
+    Clickable clickable_ = Clickable::No;
 };
 
 // A command button. Its caption wraps at word boundaries; in graphical style its

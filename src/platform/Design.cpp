@@ -178,6 +178,9 @@ Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     label->setTextFormat(Qt::PlainText);
     setColours(label, d.foreColor, d.transparent ? Colour{} : d.backColor);
     label->setAutoFillBackground(!d.transparent);
+    label->setClickable(d.clickable);
+    if (d.tabStop)
+        label->setFocusPolicy(Qt::StrongFocus);
     return label;
 }
 
@@ -193,6 +196,8 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
     }
     if (d.picture)
         button->setPicture(loadPicture(d.picture));
+    if (*d.accessibleName)
+        button->setAccessibleName(QString::fromUtf8(d.accessibleName));
     button->setVisible(d.visible);
     return button;
 }
@@ -210,6 +215,8 @@ QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
     combo->setObjectName(QString::fromLatin1(d.name));
     combo->setFont(d.font.toQFont());
     combo->setEditable(false);
+    if (*d.accessibleName)
+        combo->setAccessibleName(QString::fromUtf8(d.accessibleName));
     const QRect r = inParent(combo, d.rect.toPixels());
     combo->setGeometry(r.x(), r.y(), r.width(), combo->sizeHint().height());
     if (d.backColor.isSet()) {
@@ -220,13 +227,17 @@ QComboBox* makeComboBox(QWidget* parent, const ComboDesign& d) {
 }
 
 QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
-    auto* image = new QLabel(parent);
+    // A Label, so that it shows the focus when it takes it.
+    auto* image = new Label(parent);
     place(image, d.name, d.rect);
     if (d.picture) {
         image->setPixmap(loadPicture(d.picture));
         rememberPicture(image, d.picture);
     }
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAccessibleName(QString::fromUtf8(d.accessibleName));
+    if (d.tabStop)
+        image->setFocusPolicy(Qt::StrongFocus);
     return image;
 }
 
@@ -239,6 +250,7 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
     box->setAutoFillBackground(true);
     if (d.tabStop)
         box->setFocusPolicy(Qt::StrongFocus);
+    box->setClickable(d.clickable);
     if (*d.accessibleName)
         box->setAccessibleName(QString::fromUtf8(d.accessibleName));
     int border = 0;

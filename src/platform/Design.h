@@ -2,6 +2,8 @@
 // Window designs are written as data in twips, RGB and point sizes; these helpers
 // turn them into Qt widgets with exactly those values.
 
+#include "Controls.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QFont>
@@ -106,6 +108,8 @@ struct LabelDesign {
     bool transparent = false;
     bool wordWrap = true;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    Clickable clickable = Clickable::No;
+    bool tabStop = false; // takes the focus in tab order
 };
 
 struct ButtonDesign {
@@ -116,6 +120,7 @@ struct ButtonDesign {
     Colour backColor = kButtonFace;
     const char* picture = nullptr; // graphical style: picture centred and clipped
     bool visible = true;
+    const char* accessibleName = ""; // for a button that shows only a picture
 };
 
 struct TextBoxDesign {
@@ -130,12 +135,15 @@ struct ComboDesign {
     Twips rect; // the height is set by the font
     Font font{};
     Colour backColor{};
+    const char* accessibleName = ""; // for a list without a label of its own
 };
 
 struct ImageDesign {
     const char* name;
     const char* picture;
     Twips rect;
+    const char* accessibleName = ""; // what the picture shows, for screen readers
+    bool tabStop = false;
 };
 
 struct PictureBoxDesign {
@@ -147,6 +155,7 @@ struct PictureBoxDesign {
     Colour backColor = kButtonFace;
     bool tabStop = false; // takes the focus in tab order, like any control with a tab index
     const char* accessibleName = "";
+    Clickable clickable = Clickable::No;
 };
 
 struct CheckBoxDesign {

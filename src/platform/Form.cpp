@@ -1,6 +1,9 @@
 #include "Form.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -89,6 +92,17 @@ void ClientArea::Print(const QString& text) {
     printed_.append({drawingPosition_, text, drawingFont_, drawingColor_});
     drawingPosition_ = QPoint(0, drawingPosition_.y() + QFontMetrics(drawingFont_).height());
     update();
+    // Screen readers read the line as text: it is the client area's last child. Nothing
+    // listens unless one runs.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleInterface* line = area ? area->child(area->childCount() - 1) : nullptr) {
+        QAccessibleEvent created(line, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+        QAccessibleEvent named(line, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 QStringList ClientArea::printedLines() const {
@@ -96,6 +110,14 @@ QStringList ClientArea::printedLines() const {
     for (const PrintedLine& line : printed_)
         lines.append(line.text);
     return lines;
+}
+
+QRect ClientArea::printedLineRect(int line) const {
+    if (line < 0 || line >= printed_.size())
+        return {};
+    const PrintedLine& printed = printed_.at(line);
+    const QFontMetrics metrics(printed.font);
+    return QRect(printed.topLeft, QSize(metrics.horizontalAdvance(printed.text), metrics.height()));
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
@@ -109,6 +131,7 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 
 FormWindow::FormWindow(Form& form, const FormDesign& design)
     : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design) {
+    accessibility::install();
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromUtf8(design.caption));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -128,6 +151,8 @@ FormWindow::FormWindow(Form& form, const FormDesign& design)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     client_ = new ClientArea(design, this);
+    client_->setAccessibleName(QString::fromUtf8(design.accessibleName));
+    client_->setClickable(design.clickable);
     if (isSizable()) {
         // The client area grows with the window; its controls stay where they are.
         layout_->setSizeConstraint(QLayout::SetNoConstraint);
@@ -162,13 +187,27 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Default and cancel buttons answer Enter and Escape even when they are invisible.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && defaultButton_) {
-        defaultButton_->click();
-        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (defaultButton_) {
+            defaultButton_->click();
+            return;
+        }
+        // With no default button, Enter presses the focused button as Space does.
+        if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+            focused && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
     }
-    if (key == Qt::Key_Escape && cancelButton_) {
-        cancelButton_->click();
-        return;
+    if (key == Qt::Key_Escape) {
+        if (cancelButton_) {
+            cancelButton_->click();
+            return;
+        }
+        if (design_.escapeCloses) {
+            form_.closeFromFrame();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }
@@ -189,7 +228,8 @@ void Form::load() {
     if (window_)
         return;
     window_ = new FormWindow(*this, design_);
-    connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
+    if (design_.clickable)
+        connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
     buildControls(*window_);
     const auto known = knownFrames().find(frameKind(*window_));
     placeWindow(known == knownFrames().end() ? QMargins() : known->second);
@@ -351,7 +391,7 @@ void Form::closeFromFrame() {
         onUnloadedFromFrame(*this);
 }
 
-void Form::setTabOrder(std::initializer_list<QWidget*> controls) {
+void Form::setTabOrder(const QList<QWidget*>& controls) {
     QWidget* previous = nullptr;
     QList<QLabel*> pendingLabels;
     for (QWidget* control : controls) {

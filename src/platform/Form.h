@@ -36,6 +36,9 @@ struct FormDesign {
     QPoint pointerHotSpot{};
     bool closeBox = true; // false: the frame offers no way to close the window
     bool minimizeBox = false;
+    const char* accessibleName = ""; // what the picture shows, for screen readers
+    bool clickable = false;          // a click anywhere on the window runs Form_Click
+    bool escapeCloses = false;       // Escape closes the window as its close box does
 };
 
 // The client area: paints the back colour and the background picture and reports clicks.
@@ -53,6 +56,13 @@ public:
     // letters, and moves the drawing position to the start of the next line.
     void Print(const QString& text);
     QStringList printedLines() const;
+    // Where a printed line sits in the client area.
+    QRect printedLineRect(int line) const;
+
+    // A client area that answers clicks is one big button to screen readers.
+    void setClickable(bool clickable) { clickable_ = clickable; }
+    bool isClickable() const { return clickable_; }
+    void press() { emit clicked(); }
 
     // The background picture goes while the window is hidden and comes back to show.
     void releasePicture() { picture_ = QPixmap(); }
@@ -83,6 +93,7 @@ private:
     const char* picturePath_ = nullptr;
     QPixmap picture_;
     ClickTracker clicks_;
+    bool clickable_ = false;
 };
 
 class FormWindow : public QWidget {
@@ -151,7 +162,7 @@ protected:
 
     // Gives the controls their tab order; a label in the list passes its mnemonic on
     // to the next control that can take the focus.
-    void setTabOrder(std::initializer_list<QWidget*> controls);
+    void setTabOrder(const QList<QWidget*>& controls);
 
 private:
     // Where the frame's top-left corner goes for a window with this frame around it;

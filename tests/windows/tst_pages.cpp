@@ -112,7 +112,8 @@ void TestPages::everyLinkOpensItsOwnAddressOnADoubleClick() {
     }
     addresses.removeDuplicates();
     QCOMPARE(addresses.size(), 16);
-    // The hint line and the heading are only text; keys do nothing either.
+    // The hint line and the heading are only text; keys on the page, not on a link, do
+    // nothing either.
     for (const char* name : {"Label10", "lblGames"})
         QTest::mouseDClick(child<QLabel>(links, name), Qt::LeftButton);
     QTest::keyClick(links.window(), Qt::Key_Return);

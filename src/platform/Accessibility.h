@@ -1,0 +1,11 @@
+#pragma once
+// What screen readers hear of the game's own controls, where Qt cannot tell by itself:
+// labels that act as buttons or links, pictures, and the client area with the text
+// drawn on it.
+
+namespace accessibility {
+
+// Tells Qt how to describe the game's controls; once is enough, more does no harm.
+void install();
+
+} // namespace accessibility

@@ -1,0 +1,276 @@
+// What a screen reader finds in every window, the score read as text, and the keyboard's
+// way to everything the mouse does; on fake services.
+
+#include "about/frmAbout.h"
+#include "app/Module1.h"
+#include "app/frmMain.h"
+#include "app/frmMoney.h"
+#include "app/frmSplash.h"
+#include "fakes/Fakes.h"
+#include "match/frmResults.h"
+#include "pages/frmLinks.h"
+#include "platform/Controls.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+struct AccessibleGame : FakeGame {
+    AccessibleGame() {
+        Module1::Main(nav);
+        QTest::mouseClick(get<frmSplash>().window()->client(), Qt::LeftButton);
+        QTest::keyClick(get<frmMoney>().txtSum(), Qt::Key_Return);
+        messages.shown.clear();
+    }
+};
+
+// Roles a player acts on: whatever has one of them must have a name.
+const QList<QAccessible::Role> kControlRoles = {
+    QAccessible::Button,   QAccessible::Link,         QAccessible::CheckBox,
+    QAccessible::ComboBox, QAccessible::EditableText, QAccessible::MenuItem,
+};
+// Actions that make a control something a player can use.
+QStringList usingActions() {
+    return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction(),
+            QAccessibleActionInterface::toggleAction()};
+}
+
+QStringList actionsOf(QAccessibleInterface* control) {
+    QAccessibleActionInterface* actions = control->actionInterface();
+    return actions ? actions->actionNames() : QStringList();
+}
+
+// The name a failure gives for a control: its object's name, or what stands for it.
+QString nameOf(QAccessibleInterface* control) {
+    if (QObject* object = control->object(); object && !object->objectName().isEmpty())
+        return object->objectName();
+    QAccessibleInterface* parent = control->parent();
+    return QStringLiteral("'%1' (role 0x%2) in %3")
+        .arg(control->text(QAccessible::Name), QString::number(control->role(), 16),
+             parent ? nameOf(parent) : QStringLiteral("?"));
+}
+
+// Shown on screen, or, for menus and their items, shown when the menu opens.
+bool onScreen(QAccessibleInterface* control, QWidget* window) {
+    QObject* object = control->object();
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->isVisible() && !action->isSeparator();
+    if (qobject_cast<QMenu*>(object))
+        return true;
+    if (auto* widget = qobject_cast<QWidget*>(object))
+        return widget->isVisibleTo(window);
+    return !control->state().invisible;
+}
+
+// The rules every control of the game follows; each broken one is a line in faults.
+//  - A control a player can reach (it takes the focus, has a press, menu or toggle
+//    action, or has the role of a control) has a name, and so has every picture.
+//  - A label that answers the mouse is read as a button or a link that can be pressed,
+//    one that does not is read as neither, and every button or link can be pressed.
+void walk(QAccessibleInterface* control, QWidget* window, QStringList& faults) {
+    for (int i = 0; i < control->childCount(); ++i) {
+        QAccessibleInterface* child = control->child(i);
+        if (!child || !onScreen(child, window))
+            continue;
+        const QAccessible::Role role = child->role();
+        const QStringList actions = actionsOf(child);
+        const bool pressable = actions.contains(QAccessibleActionInterface::pressAction());
+        bool usable = child->state().focusable || kControlRoles.contains(role);
+        for (const QString& action : usingActions())
+            usable = usable || actions.contains(action);
+        const QString where = window->objectName() + QLatin1Char('.') + nameOf(child);
+        if ((usable || role == QAccessible::Graphic) &&
+            child->text(QAccessible::Name).trimmed().isEmpty())
+            faults << where + QStringLiteral(" has no name");
+        auto* label = qobject_cast<Label*>(child->object());
+        if (label && label->answersMouse() &&
+            !((role == QAccessible::Button || role == QAccessible::Link) && pressable))
+            faults << where + QStringLiteral(" answers the mouse but is read as role 0x%1%2")
+                                  .arg(QString::number(role, 16),
+                                       pressable ? QString() : QStringLiteral(" with no press"));
+        if (label && label->clickable() != Clickable::No && !label->answersMouse())
+            faults << where + QStringLiteral(" is read as a button or link that does nothing");
+        if ((role == QAccessible::Button || role == QAccessible::Link) && !pressable)
+            faults << where + QStringLiteral(" is a button or link that cannot be pressed");
+        walk(child, window, faults);
+    }
+}
+
+const WindowKind kAllWindows[] = {
+    WindowKind::Splash, WindowKind::Money, WindowKind::Main,    WindowKind::MatchType,
+    WindowKind::MOpt,   WindowKind::Match, WindowKind::Results, WindowKind::About,
+    WindowKind::Egg,    WindowKind::Links, WindowKind::Readme,  WindowKind::WC2k3,
+};
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void everyWindowNamesWhatAPlayerCanReach();
+    void theScoreIsReadAsText();
+    void keysDoWhatTheMouseDoes_data();
+    void keysDoWhatTheMouseDoes();
+    void aScreenReaderPressesWhatTheMouseClicks();
+    void focusedPicturesAndLinksShowTheFocus();
+};
+
+void TestAccessibility::everyWindowNamesWhatAPlayerCanReach() {
+    AccessibleGame game;
+    QStringList faults;
+    int windows = 0;
+    for (WindowKind kind : kAllWindows) {
+        game.nav.Show(kind);
+        Form* form = game.form(kind);
+        QVERIFY2(form && form->isShown(), form ? form->formDesign().name : "a window");
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->window());
+        QVERIFY(window);
+        const QString name = QString::fromLatin1(form->formDesign().name);
+        if (window->text(QAccessible::Name).isEmpty())
+            faults << name + QStringLiteral(" has no name");
+        // The picture behind the controls is described as well.
+        if (form->formDesign().picture &&
+            QAccessible::queryAccessibleInterface(form->window()->client())
+                ->text(QAccessible::Name)
+                .isEmpty())
+            faults << name + QStringLiteral(".client shows a picture without a description");
+        walk(window, form->window(), faults);
+        ++windows;
+    }
+    QCOMPARE(windows, kWindowKindCount);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestAccessibility::theScoreIsReadAsText() {
+    AccessibleGame game;
+    game.random.script = {0.5f, 0.25f};
+    game.nav.Show(WindowKind::Results);
+    ClientArea* client = game.get<frmResults>().window()->client();
+    auto printedText = [client] {
+        QStringList lines;
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(client);
+        for (int i = 0; i < area->childCount(); ++i) {
+            QAccessibleInterface* line = area->child(i);
+            if (line && !line->object() && line->role() == QAccessible::StaticText)
+                lines << line->text(QAccessible::Name);
+        }
+        return lines;
+    };
+    QCOMPARE(printedText(), QStringList());
+    QTest::mouseClick(child<QPushButton>(game.get<frmResults>(), "cmdOKi"), Qt::LeftButton);
+    // 0.5 of 270 runs plus 70, 0.25 of 10 wickets.
+    QCOMPARE(printedText(), QStringList{scoreLine(205, 2)});
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(client);
+    QAccessibleInterface* line = area->child(area->childCount() - 1);
+    QCOMPARE(area->indexOfChild(line), area->childCount() - 1);
+    QCOMPARE(line->parent(), area);
+    QVERIFY(client->rect().contains(client->mapFromGlobal(line->rect().center())));
+}
+
+void TestAccessibility::keysDoWhatTheMouseDoes_data() {
+    QTest::addColumn<WindowKind>("kind");
+    QTest::addColumn<int>("tabs"); // from the control that has the focus when it opens
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("launched"); // empty: nothing
+    QTest::addColumn<bool>("staysOpen");
+    const QString mail = QStringLiteral("mailto:%1?subject=TheWicketvale");
+    const auto link = [](int i) { return QString::fromLatin1(frmLinks::kLinks[i].address); };
+    QTest::newRow("links: Enter on the banner")
+        << WindowKind::Links << 0 << "picBexo" << int(Qt::Key_Return) << link(0) << true;
+    QTest::newRow("links: Enter on the first text link")
+        << WindowKind::Links << 1 << "Label1" << int(Qt::Key_Enter) << link(1) << true;
+    QTest::newRow("links: Space on the last game link")
+        << WindowKind::Links << 14 << "lblInTC" << int(Qt::Key_Space) << link(14) << true;
+    QTest::newRow("links: Enter on the maker's picture")
+        << WindowKind::Links << 15 << "picQorv" << int(Qt::Key_Return) << link(15) << true;
+    QTest::newRow("links: Escape closes")
+        << WindowKind::Links << 0 << "picBexo" << int(Qt::Key_Escape) << QString() << false;
+    QTest::newRow("About: Enter on the developer")
+        << WindowKind::About << 2 << "lblD2" << int(Qt::Key_Return)
+        << mail.arg(frmAbout::kDeveloperMail) << true;
+    QTest::newRow("About: Space on the photographer")
+        << WindowKind::About << 3 << "lblPhoto2" << int(Qt::Key_Space)
+        << mail.arg(frmAbout::kPhotoMail) << true;
+    QTest::newRow("About: Escape closes")
+        << WindowKind::About << 0 << "cmdOK" << int(Qt::Key_Escape) << QString() << false;
+    QTest::newRow("gallery: Tab to the last picture, Escape closes")
+        << WindowKind::Egg << 9 << "Image10" << int(Qt::Key_Escape) << QString() << false;
+    QTest::newRow("main: Enter on the web site button (Yes)")
+        << WindowKind::Main << 1 << "SFB1" << int(Qt::Key_Return) << frmMain::kWebSite << true;
+    QTest::newRow("readme: Tab to OK, Enter")
+        << WindowKind::Readme << 1 << "btnOK" << int(Qt::Key_Return) << QString() << false;
+}
+
+void TestAccessibility::keysDoWhatTheMouseDoes() {
+    QFETCH(WindowKind, kind);
+    QFETCH(int, tabs);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, launched);
+    QFETCH(bool, staysOpen);
+    AccessibleGame game;
+    game.messages.answers = {MessageAnswer::Yes};
+    game.nav.Show(kind);
+    FormWindow* window = game.form(kind)->window();
+    QVERIFY(FakeGame::activate(window));
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    FakeGame::settle();
+    QCOMPARE(game.launcher.targets, launched.isEmpty() ? QStringList() : QStringList{launched});
+    QCOMPARE(game.shown(kind), staysOpen);
+}
+
+void TestAccessibility::aScreenReaderPressesWhatTheMouseClicks() {
+    AccessibleGame game;
+    auto press = [](QWidget* control) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    // The splash's picture continues to the money dialog.
+    game.nav.Hide(WindowKind::Money);
+    game.nav.Show(WindowKind::Splash);
+    press(game.get<frmSplash>().window()->client());
+    QVERIFY(!game.shown(WindowKind::Splash));
+    QVERIFY(game.shown(WindowKind::Money));
+    // A link opens its address; the photographer's name, which answers only double
+    // clicks, mails him once.
+    game.nav.Show(WindowKind::Links);
+    press(child<QWidget>(game.get<frmLinks>(), "lblMine"));
+    game.nav.Show(WindowKind::About);
+    press(child<QWidget>(game.get<frmAbout>(), "lblPhoto2"));
+    QCOMPARE(game.launcher.targets, QStringList({QString::fromLatin1(frmLinks::kLinks[10].address),
+                                                 QStringLiteral("mailto:") + frmAbout::kPhotoMail +
+                                                     QStringLiteral("?subject=TheWicketvale")}));
+}
+
+void TestAccessibility::focusedPicturesAndLinksShowTheFocus() {
+    AccessibleGame game;
+    const struct {
+        WindowKind kind;
+        const char* control;
+    } controls[] = {{WindowKind::MatchType, "picPlayMatch"},
+                    {WindowKind::Links, "picBexo"},
+                    {WindowKind::Links, "Label5"},
+                    {WindowKind::About, "lblD2"},
+                    {WindowKind::Egg, "Image9"}};
+    for (const auto& entry : controls) {
+        game.nav.Show(entry.kind);
+        FormWindow* window = game.form(entry.kind)->window();
+        QVERIFY(FakeGame::activate(window));
+        auto* control = child<QWidget>(*game.form(entry.kind), entry.control);
+        control->setFocus(Qt::TabFocusReason);
+        QVERIFY2(control->hasFocus(), entry.control);
+        const QImage withFocus = control->grab().toImage();
+        control->clearFocus();
+        QVERIFY2(control->grab().toImage() != withFocus, entry.control);
+    }
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
