@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QPushButton>
 
 namespace design {
@@ -86,12 +88,74 @@ void place(QWidget* widget, const char* name, const Twips& rect) {
 
 } // namespace
 
+namespace {
+qreal screenRatio() {
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// The file to read: the design's own at a ratio of 1, its @2x twin above that (Qt's
+// rule, the one window icons follow). An @2x file is read with a device pixel ratio
+// of 2, so it keeps the design's logical size.
+QString pictureFile(const char* path, qreal ratio, qreal* fileRatio) {
+    *fileRatio = 1.0;
+    return qt_findAtNxFile(QString::fromLatin1(path), ratio, fileRatio);
+}
+
+// A picture with more pixels than the screen wants (the @2x one at 1.5) is drawn down
+// once, smoothly, to the screen's ratio: painting then copies it pixel for pixel
+// rather than dropping every fourth row and column.
+QImage toRatio(const QImage& image, qreal ratio) {
+    if (image.isNull() || image.devicePixelRatio() <= ratio)
+        return image;
+    // In true colour: a palette picture (the icon, the flag) has no smooth scaling.
+    const QImage full = image.convertToFormat(image.hasAlphaChannel()
+                                                  ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32);
+    QImage scaled = full.scaled((image.deviceIndependentSize() * ratio).toSize(),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+} // namespace
+
 QPixmap loadPicture(const char* path) {
-    return QPixmap(QString::fromLatin1(path));
+    const qreal ratio = screenRatio();
+    qreal fileRatio;
+    const QString file = pictureFile(path, ratio, &fileRatio);
+    if (fileRatio <= ratio)
+        return QPixmap(file); // one copy for every window that shows it
+    const QString key = file + QLatin1Char('@') + QString::number(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap::fromImage(toRatio(QImage(file), ratio));
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
+QImage loadPictureImage(const char* path) {
+    const qreal ratio = screenRatio();
+    qreal fileRatio;
+    return toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio);
+}
+
+QSize pictureSize(const QPixmap& picture) {
+    return picture.deviceIndependentSize().toSize();
+}
+
+QSize pictureSize(const QImage& picture) {
+    return picture.deviceIndependentSize().toSize();
+}
+
+QCursor pointerCursor(const char* path, QPoint hotSpot) {
+    const QPixmap picture = loadPicture(path);
+    // The window system takes the hot spot in the picture's own pixels.
+    const QPoint spot = (QPointF(hotSpot) * picture.devicePixelRatio()).toPoint();
+    return QCursor(picture, spot.x(), spot.y());
 }
 
 QCursor handCursor() {
-    return QCursor(loadPicture(kHandPointer), kHandPointerHotSpot.x(), kHandPointerHotSpot.y());
+    return pointerCursor(kHandPointer, kHandPointerHotSpot);
 }
 
 Label* makeLabel(QWidget* parent, const LabelDesign& d) {
@@ -172,7 +236,7 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
         const QPixmap face = loadPicture(d.picture);
         box->setPixmap(face);
         if (d.autoSize)
-            box->resize(face.size() + QSize(2 * border, 2 * border));
+            box->resize(pictureSize(face) + QSize(2 * border, 2 * border));
     }
     return box;
 }
@@ -187,7 +251,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d) {
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) {
     auto* button = new PictureButton(parent);
     place(button, d.name, d.rect);
-    button->setPicture(QImage(QString::fromLatin1(d.picture)));
+    button->setPicture(loadPictureImage(d.picture));
     button->setBackColor(d.backColor.toQColor());
     button->setMaskColor(d.maskColor.toQColor());
     button->setUseMask(d.useMask);

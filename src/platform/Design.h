@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -63,8 +64,17 @@ struct Font {
     QFont toQFont() const;
 };
 
-// A picture of the game, from its resources.
+// A picture of the game, from its resources, with as many pixels as the screen shows:
+// the file itself on an unscaled screen, its twin NAME@2x with twice the pixels on a
+// scaled one (drawn down to the screen's own ratio, such as 1.5). Either way it takes
+// the design's size on the window: lay it out by pictureSize(), never by size().
 QPixmap loadPicture(const char* path);
+QImage loadPictureImage(const char* path);
+QSize pictureSize(const QPixmap& picture);
+QSize pictureSize(const QImage& picture);
+
+// A mouse pointer made of a picture; the hot spot is in the design's pixels.
+QCursor pointerCursor(const char* path, QPoint hotSpot);
 
 // The game's pointing-hand mouse pointer and the spot of it that points.
 inline constexpr const char* kHandPointer = ":/pictures/pointer_hand.png";
