@@ -22,11 +22,15 @@ readonly scale=${scale:-1}
 scaled() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n * s + 0.5 }'; }
 # How far off a place may be: on a scaled screen the game can only say where a window
 # goes in its own, bigger pixels, and the window manager's frame is in the screen's.
-readonly kPlaceSlack=$([ "$scale" = 1 ] && echo 0 || echo 1)
+kPlaceSlack=1
+[ "$scale" != 1 ] || kPlaceSlack=0
 # At a fraction such as 1.5 a window's size in the screen's pixels is a fraction too:
 # Qt rounds its place and size together, so it may come one pixel short or over.
-readonly kSizeSlack=$(awk -v s="$scale" 'BEGIN { print (s == int(s)) ? 0 : 1 }')
-readonly kScreenW=$(scaled 1280) kScreenH=$(scaled 1024)
+kSizeSlack=0
+awk -v s="$scale" 'BEGIN { exit s == int(s) }' && kSizeSlack=1
+kScreenW=$(scaled 1280)
+kScreenH=$(scaled 1024)
+readonly kPlaceSlack kSizeSlack kScreenW kScreenH
 
 work=""
 xvfb_pid=""
