@@ -108,9 +108,8 @@ QImage toRatio(const QImage& image, qreal ratio) {
     if (image.isNull() || image.devicePixelRatio() <= ratio)
         return image;
     // In true colour: a palette picture (the icon, the flag) has no smooth scaling.
-    const QImage full = image.convertToFormat(image.hasAlphaChannel()
-                                                  ? QImage::Format_ARGB32_Premultiplied
-                                                  : QImage::Format_RGB32);
+    const QImage full = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QImage scaled = full.scaled((image.deviceIndependentSize() * ratio).toSize(),
                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -65,9 +64,9 @@ QString twin(const char* path) {
 }
 
 constexpr WindowKind kEveryWindow[] = {
-    WindowKind::Splash, WindowKind::Money,   WindowKind::Main,  WindowKind::MatchType,
-    WindowKind::MOpt,   WindowKind::Match,   WindowKind::Results, WindowKind::About,
-    WindowKind::Egg,    WindowKind::Links,   WindowKind::Readme, WindowKind::WC2k3,
+    WindowKind::Splash, WindowKind::Money, WindowKind::Main,    WindowKind::MatchType,
+    WindowKind::MOpt,   WindowKind::Match, WindowKind::Results, WindowKind::About,
+    WindowKind::Egg,    WindowKind::Links, WindowKind::Readme,  WindowKind::WC2k3,
 };
 } // namespace
 
@@ -174,9 +173,9 @@ void TestScale::backgroundsAreDrawnFromTheBiggerPictures() {
         for (QWidget* control : controls)
             control->hide();
         const QSize logical = QImageReader(QString::fromLatin1(picture)).size();
-        const QImage shown =
-            client->grab(QRect(QPoint(0, 0), logical)).toImage().convertToFormat(
-                QImage::Format_RGB32);
+        const QImage shown = client->grab(QRect(QPoint(0, 0), logical))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), scaled(logical));
         const double fromTwin = difference(shown, onScreen(twin(picture), shown.size()));
         const double fromDesignSize =
@@ -204,13 +203,12 @@ void TestScale::pointersKeepTheirSizeAndHotSpot() {
         game.form(WindowKind::Splash)->window()->cursor(),
         child<QLabel>(*game.form(WindowKind::About), "lblD2")->cursor(),
     };
-    const qreal ratio = pointers[0].pixmap().devicePixelRatio();
     for (const QCursor& pointer : pointers) {
         QCOMPARE(pointer.shape(), Qt::BitmapCursor);
         QCOMPARE(pointer.pixmap().devicePixelRatio(), scale());
         QCOMPARE(pointer.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
         // In the picture's own pixels, where the window system looks for it.
-        QCOMPARE(pointer.hotSpot(), (QPointF(design::kHandPointerHotSpot) * ratio).toPoint());
+        QCOMPARE(pointer.hotSpot(), (QPointF(design::kHandPointerHotSpot) * scale()).toPoint());
     }
 }
 
