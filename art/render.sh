@@ -1,6 +1,7 @@
 #!/bin/sh
 # Renders every picture in art/ into resources/ at the exact kind and size
-# the game loads.
+# the game loads, and again at twice that size as NAME@2x.EXT for screens
+# scaled by 1.5 or 2, where the game picks the bigger one.
 #
 #   art/render.sh            render everything
 #   art/render.sh splash     render only the named pictures (file stems)
@@ -43,7 +44,9 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 
-# name  output-file  width  height  mode
+# name  output-file  width  height  mode  [1x]
+#   width and height are the 1x size in pixels; the @2x file is twice both.
+#   1x: that size only (the launcher icon, which the game never loads)
 #   jpg      photo-style JPEG, 4:2:0 chroma
 #   jpgtext  JPEG with full-resolution chroma (small buttons and lettering)
 #   jpgmask  as jpgtext, but near-white is snapped to pure white first and
@@ -61,7 +64,7 @@ button_website           button_website.jpg            65  45 jpgmask
 button_email             button_email.jpg              60  51 jpgmask
 money_start              money_start.jpg              178  51 jpgtext
 app_icon                 app_icon.png                  32  32 png8
-app_icon                 app_icon_256.png             256 256 png32
+app_icon                 app_icon_256.png             256 256 png32 1x
 pointer_hand             pointer_hand.png              32  32 png32
 button_ok                button_ok.jpg                121  20 jpgtext
 flag_india               flag_india.gif               150 104 gif
@@ -103,11 +106,9 @@ for n in "$@"; do
     echo "$list" | grep -q "^$n " || { echo "render.sh: no picture called $n" >&2; exit 1; }
 done
 
-while read -r name file w h mode; do
-    [ -n "$name" ] || continue
-    wanted "$name" "$@" || continue
-    src="$here/$name.svg"
-    [ -f "$src" ] || { echo "render.sh: missing $src" >&2; exit 1; }
+# render SOURCE FILE WIDTH HEIGHT MODE: one picture at one size into resources/
+render() {
+    src=$1 file=$2 w=$3 h=$4 mode=$5
     png="$tmp/$file.png"
     rsvg-convert --width "$w" --height "$h" --format png "$src" -o "$png"
     dst="$out/$file"
@@ -135,6 +136,16 @@ while read -r name file w h mode; do
             echo "render.sh: unknown mode $mode" >&2; exit 1 ;;
     esac
     echo "  $file  ${w}x${h}"
+}
+
+while read -r name file w h mode scales; do
+    [ -n "$name" ] || continue
+    wanted "$name" "$@" || continue
+    src="$here/$name.svg"
+    [ -f "$src" ] || { echo "render.sh: missing $src" >&2; exit 1; }
+    render "$src" "$file" "$w" "$h" "$mode"
+    # The same drawing with twice the pixels each way, by the same rules.
+    [ "$scales" = 1x ] || render "$src" "${file%.*}@2x.${file##*.}" $((w * 2)) $((h * 2)) "$mode"
 done <<EOF
 $list
 EOF

@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Design.h"
+
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -109,7 +111,8 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     if (!picture_.isNull()) {
         painter.save();
         painter.setClipRect(inner);
-        const QPoint topLeft = inner.center() - QPoint(picture_.width() / 2, picture_.height() / 2);
+        const QSize size = design::pictureSize(picture_);
+        const QPoint topLeft = inner.center() - QPoint(size.width() / 2, size.height() / 2);
         painter.drawPixmap(topLeft + QPoint(1, 1) + shift, picture_);
         painter.restore();
     }

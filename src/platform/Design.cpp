@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,22 +98,24 @@ namespace {
 // read in the application-wide pixmap cache).
 template <class Picture> class SharedPictures {
 public:
-    template <class Load> Picture get(const char* path, Load load) {
+    template <class Load> Picture get(const std::string& key, Load load) {
         for (auto it = pictures_.begin(); it != pictures_.end();)
             it = it->second.isDetached() ? pictures_.erase(it) : std::next(it);
-        auto [it, added] = pictures_.try_emplace(path);
+        auto [it, added] = pictures_.try_emplace(key);
         if (added)
-            it->second = load(QString::fromLatin1(path));
+            it->second = load();
         return it->second;
     }
 
 private:
-    // Keyed by the design's own path text: the same picture is always named the same.
+    // Keyed by the design's own path text and the screen's ratio.
     std::map<std::string, Picture, std::less<>> pictures_;
 };
-} // namespace
 
-namespace {
+std::string sharingKey(const char* path, qreal ratio) {
+    return std::string(path) + '@' + std::to_string(ratio);
+}
+
 // A picture held for showing. Photographs without transparency are kept at three bytes
 // a pixel, as they were stored, rather than widened to four for faster drawing: they
 // are drawn seldom and held for as long as their window lives.
@@ -121,19 +124,60 @@ QPixmap forShowing(QImage image) {
         image.convertTo(QImage::Format_RGB888);
     return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
+
+qreal screenRatio() {
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// The file to read: the design's own at a ratio of 1, its @2x twin above that (Qt's
+// rule, the one window icons follow). An @2x file is read with a device pixel ratio
+// of 2, so it keeps the design's logical size.
+QString pictureFile(const char* path, qreal ratio, qreal* fileRatio) {
+    *fileRatio = 1.0;
+    return qt_findAtNxFile(QString::fromLatin1(path), ratio, fileRatio);
+}
+
+// A picture with more pixels than the screen wants (the @2x one at 1.5) is drawn down
+// once, smoothly, to the screen's ratio: painting then copies it pixel for pixel
+// rather than dropping every fourth row and column.
+QImage toRatio(const QImage& image, qreal ratio) {
+    if (image.isNull() || image.devicePixelRatio() <= ratio)
+        return image;
+    // In true colour: a palette picture (the icon, the flag) has no smooth scaling.
+    const QImage full = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage scaled = full.scaled((image.deviceIndependentSize() * ratio).toSize(),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
 } // namespace
 
 QPixmap loadPicture(const char* path) {
     static SharedPictures<QPixmap> pictures;
-    return pictures.get(path, [](const QString& file) { return forShowing(QImage(file)); });
+    const qreal ratio = screenRatio();
+    return pictures.get(sharingKey(path, ratio), [&] {
+        qreal fileRatio;
+        return forShowing(toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio));
+    });
+}
+
+QImage loadPictureImage(const char* path) {
+    static SharedPictures<QImage> images;
+    const qreal ratio = screenRatio();
+    return images.get(sharingKey(path, ratio), [&] {
+        qreal fileRatio;
+        return toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio);
+    });
 }
 
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {
-    QImageReader reader(QString::fromLatin1(path));
+    qreal fileRatio;
+    QImageReader reader(pictureFile(path, devicePixelRatio, &fileRatio));
     reader.setScaledSize(size * devicePixelRatio);
-    QPixmap picture = forShowing(reader.read());
-    picture.setDevicePixelRatio(devicePixelRatio);
-    return picture;
+    QImage image = reader.read();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return forShowing(std::move(image));
 }
 
 namespace {
@@ -160,13 +204,23 @@ void restorePictures(QWidget* window) {
     }
 }
 
-QImage loadImage(const char* path) {
-    static SharedPictures<QImage> images;
-    return images.get(path, [](const QString& file) { return QImage(file); });
+QSize pictureSize(const QPixmap& picture) {
+    return picture.deviceIndependentSize().toSize();
+}
+
+QSize pictureSize(const QImage& picture) {
+    return picture.deviceIndependentSize().toSize();
+}
+
+QCursor pointerCursor(const char* path, QPoint hotSpot) {
+    const QPixmap picture = loadPicture(path);
+    // The window system takes the hot spot in the picture's own pixels.
+    const QPoint spot = (QPointF(hotSpot) * picture.devicePixelRatio()).toPoint();
+    return QCursor(picture, spot.x(), spot.y());
 }
 
 QCursor handCursor() {
-    return QCursor(loadPicture(kHandPointer), kHandPointerHotSpot.x(), kHandPointerHotSpot.y());
+    return pointerCursor(kHandPointer, kHandPointerHotSpot);
 }
 
 Label* makeLabel(QWidget* parent, const LabelDesign& d) {
@@ -263,7 +317,7 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
         box->setPixmap(face);
         rememberPicture(box, d.picture);
         if (d.autoSize)
-            box->resize(face.size() + QSize(2 * border, 2 * border));
+            box->resize(pictureSize(face) + QSize(2 * border, 2 * border));
     }
     return box;
 }
@@ -278,7 +332,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d) {
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) {
     auto* button = new PictureButton(parent);
     place(button, d.name, d.rect);
-    button->setPicture(loadImage(d.picture));
+    button->setPicture(loadPictureImage(d.picture));
     button->setBackColor(d.backColor.toQColor());
     button->setMaskColor(d.maskColor.toQColor());
     button->setUseMask(d.useMask);

@@ -66,10 +66,17 @@ struct Font {
     QFont toQFont() const;
 };
 
-// A picture of the game, from its resources: for showing, and as an image for controls
-// that work on its pixels.
+// A picture of the game, from its resources, with as many pixels as the screen shows:
+// the file itself on an unscaled screen, its twin NAME@2x with twice the pixels on a
+// scaled one (drawn down to the screen's own ratio, such as 1.5). Either way it takes
+// the design's size on the window: lay it out by pictureSize(), never by size().
 QPixmap loadPicture(const char* path);
-QImage loadImage(const char* path);
+QImage loadPictureImage(const char* path);
+QSize pictureSize(const QPixmap& picture);
+QSize pictureSize(const QImage& picture);
+
+// A mouse pointer made of a picture; the hot spot is in the design's pixels.
+QCursor pointerCursor(const char* path, QPoint hotSpot);
 // A picture decoded straight to the size it is shown at, for pictures stretched into a
 // box much smaller than themselves: the full-size picture is never held.
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio);

@@ -144,8 +144,7 @@ FormWindow::FormWindow(Form& form, const FormDesign& design)
     if (design.icon)
         setWindowIcon(QIcon(QString::fromLatin1(design.icon)));
     if (design.pointer)
-        setCursor(QCursor(design::loadPicture(design.pointer), design.pointerHotSpot.x(),
-                          design.pointerHotSpot.y()));
+        setCursor(design::pointerCursor(design.pointer, design.pointerHotSpot));
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);

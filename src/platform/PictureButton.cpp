@@ -1,5 +1,7 @@
 #include "PictureButton.h"
 
+#include "Design.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -55,13 +57,14 @@ void PictureButton::rebuildFace() {
                     line[x] = qRgba(0, 0, 0, 0);
             }
         }
+        image.setDevicePixelRatio(picture_.devicePixelRatio());
         face_ = QPixmap::fromImage(image);
     }
     update();
 }
 
 QSize PictureButton::sizeHint() const {
-    return picture_.isNull() ? QSize(75, 23) : picture_.size() + QSize(8, 8);
+    return picture_.isNull() ? QSize(75, 23) : design::pictureSize(picture_) + QSize(8, 8);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
@@ -72,7 +75,8 @@ void PictureButton::paintEvent(QPaintEvent*) {
     const bool pressed = isDown();
     const QPoint shift = pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (!face_.isNull()) {
-        const QPoint topLeft((r.width() - face_.width()) / 2, (r.height() - face_.height()) / 2);
+        const QSize size = design::pictureSize(face_);
+        const QPoint topLeft((r.width() - size.width()) / 2, (r.height() - size.height()) / 2);
         painter.drawPixmap(topLeft + shift, face_);
     }
 

@@ -7,13 +7,30 @@
 # e2e_setup "$@" with its own arguments (<game executable> <screenshot folder>), then
 # start_desktop, and runs its scenarios with run_scenario.
 #
+# A script that sets scale (2, say) before sourcing this file plays the game with
+# QT_SCALE_FACTOR at that scale, on a screen as many times bigger. Sizes and places are
+# then given as the designs name them and checked in the screen's pixels, times scale.
+#
 # Needs Xvfb, openbox, xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
 # scripts/install-deps.sh --tests installs them.
 
 readonly kGameTitle="The Wicketvale"
 readonly kMoneyTitle='Enter Money in US $s'
 readonly kMessageTitle="Money"
-readonly kScreenW=1280 kScreenH=1024
+readonly scale=${scale:-1}
+# A design's length in the screen's pixels.
+scaled() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n * s + 0.5 }'; }
+# How far off a place may be: on a scaled screen the game can only say where a window
+# goes in its own, bigger pixels, and the window manager's frame is in the screen's.
+kPlaceSlack=1
+[ "$scale" != 1 ] || kPlaceSlack=0
+# At a fraction such as 1.5 a window's size in the screen's pixels is a fraction too:
+# Qt rounds its place and size together, so it may come one pixel short or over.
+kSizeSlack=0
+awk -v s="$scale" 'BEGIN { exit s == int(s) }' && kSizeSlack=1
+kScreenW=$(scaled 1280)
+kScreenH=$(scaled 1024)
+readonly kPlaceSlack kSizeSlack kScreenW kScreenH
 
 work=""
 # A command the cleanup runs last, once the game and the desktop are gone (a script sets
@@ -215,7 +232,12 @@ start_game() {
     : >"$work/game.log"
     : >"$work/xdg-open.log"
     # game_path, when set, is the PATH the game alone sees.
-    PATH="${game_path:-$PATH}" QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
+    if [ "$scale" = 1 ]; then
+        PATH="${game_path:-$PATH}" QT_QPA_PLATFORM=xcb "$exe" >>"$work/game.log" 2>&1 &
+    else
+        PATH="${game_path:-$PATH}" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$exe" \
+            >>"$work/game.log" 2>&1 &
+    fi
     game_pid=$!
 }
 
@@ -279,11 +301,19 @@ width_of() {
     echo "$w"
 }
 
-# Fails unless the window's client area is exactly w x h.
+# True when a and b are at most slack (the placing slack when left out) apart.
+near() {
+    local slack=${3:-$kPlaceSlack}
+    [ $(($1 - $2)) -le "$slack" ] && [ $(($2 - $1)) -le "$slack" ]
+}
+
+# Fails unless the window's client area is exactly w x h, times the scale.
 expect_size() {
-    local id=$1 w=$2 h=$3 what=$4 x y gw gh
+    local id=$1 w h what=$4 x y gw gh
+    w=$(scaled "$2") h=$(scaled "$3")
     read -r x y gw gh <<<"$(geometry "$id")"
-    [ "$gw" -eq "$w" ] && [ "$gh" -eq "$h" ] || fail "$what is ${gw}x${gh}, not ${w}x${h}"
+    near "$gw" "$w" "$kSizeSlack" && near "$gh" "$h" "$kSizeSlack" ||
+        fail "$what is ${gw}x${gh}, not ${w}x${h}"
 }
 
 # True when the whole window, frame included, is in the middle of the screen.
@@ -292,8 +322,8 @@ frame_centred() {
     read -r x y w h <<<"$(geometry "$1")"
     read -r left right top bottom <<<"$(frame_extents "$1")"
     local outer_w=$((w + ${left:-0} + ${right:-0})) outer_h=$((h + ${top:-0} + ${bottom:-0}))
-    [ $((x - ${left:-0})) -eq $(((kScreenW - outer_w) / 2)) ] &&
-        [ $((y - ${top:-0})) -eq $(((kScreenH - outer_h) / 2)) ]
+    near $((x - ${left:-0})) $(((kScreenW - outer_w) / 2)) &&
+        near $((y - ${top:-0})) $(((kScreenH - outer_h) / 2))
 }
 
 expect_centred() {
@@ -307,21 +337,28 @@ expect_centred() {
 client_at() {
     local x y w h
     read -r x y w h <<<"$(geometry "$1")"
-    [ "$x" -eq "$2" ] && [ "$y" -eq "$3" ]
+    near "$x" "$2" && near "$y" "$3"
 }
 
 # The design places some windows by their client area, from the screen's top-left.
 expect_client_at() {
-    local id=$1 cx=$2 cy=$3 what=$4 x y w h
+    local id=$1 cx cy what=$4 x y w h
+    cx=$(scaled "$2") cy=$(scaled "$3")
     if ! poll 2 client_at "$id" "$cx" "$cy"; then
         read -r x y w h <<<"$(geometry "$id")"
         fail "$what has its client area at $x,$y, not $cx,$cy"
     fi
 }
 
-# True when the window carries the game's 32x32 icon (the window manager gives windows
-# without one its own 48x48 picture).
-has_icon() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)'; }
+# True when the window carries the game's 32x32 icon, times a whole scale: at 2 the
+# 64x64 @2x picture (at a fraction Qt hands over the 32x32 one). The window manager
+# gives windows without one its own 48x48 picture.
+has_icon() {
+    local side=32
+    [ "$kSizeSlack" = 1 ] || side=$(scaled 32)
+    # grep reads to the end: xprop stopped half-way by a pipe would fail the pipeline.
+    xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -F "Icon ($side x $side)" >/dev/null
+}
 
 expect_icon() {
     local id=$1 wanted=$2 what=$3
@@ -444,10 +481,9 @@ screenshot() {
 
 # The splash: 512x343 without a frame, in the middle of the screen.
 splash_shown() {
-    local splash x y w h
+    local splash
     splash=$(wait_window "$kGameTitle")
-    read -r x y w h <<<"$(geometry "$splash")"
-    [ "$w" -eq 512 ] && [ "$h" -eq 343 ] || fail "the splash is ${w}x${h}, not 512x343"
+    expect_size "$splash" 512 343 "the splash"
     [ "$(frame_extents "$splash")" = "0 0 0 0" ] ||
         fail "the splash has a window frame ($(frame_extents "$splash"))"
     expect_centred "$splash" "the splash"
@@ -466,11 +502,11 @@ money_shown() {
 # After 'Good!': the money dialog gone, the main window (wider than the splash) shown.
 main_shown() {
     local main x y w h
-    main=$(wait_window "$kGameTitle" 600)
+    main=$(wait_window "$kGameTitle" "$(scaled 600)")
     [ -z "$(game_windows "$kMoneyTitle")" ] || fail "the money dialog stayed open beside the main window"
     read -r x y w h <<<"$(geometry "$main")"
-    [ "$w" -eq 792 ] && [ "$h" -gt 554 ] && [ "$h" -lt 620 ] ||
-        fail "the main window is ${w}x${h}, not 792 wide and 554 plus a menu bar high"
+    [ "$w" -eq "$(scaled 792)" ] && [ "$h" -gt "$(scaled 554)" ] && [ "$h" -lt "$(scaled 620)" ] ||
+        fail "the main window is ${w}x${h}, not $(scaled 792) wide and $(scaled 554) plus a menu bar high"
     expect_centred "$main" "the main window"
     echo "$main"
 }
