@@ -23,6 +23,7 @@ int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& regi
     if (beforeStart)
         beforeStart(app);
     configureApplication(app);
+    design::registerLargePictures(QCoreApplication::applicationDirPath());
     Navigator navigator(realServices());
     registerWindows(navigator);
     Module1::Main(navigator);

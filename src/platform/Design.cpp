@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QResource>
 
 #include <map>
 #include <string>
@@ -125,6 +126,19 @@ QPixmap forShowing(QImage image) {
     return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
+// The @2x pictures' file, opened the first time a scaled screen needs it: on an
+// unscaled one it is never touched at all.
+QString& largePicturesFile() {
+    static QString file;
+    return file;
+}
+
+void openLargePictures() {
+    static bool opened = false;
+    if (!opened && !largePicturesFile().isEmpty())
+        opened = QResource::registerResource(largePicturesFile());
+}
+
 qreal screenRatio() {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
@@ -134,6 +148,8 @@ qreal screenRatio() {
 // of 2, so it keeps the design's logical size.
 QString pictureFile(const char* path, qreal ratio, qreal* fileRatio) {
     *fileRatio = 1.0;
+    if (ratio > 1)
+        openLargePictures();
     return qt_findAtNxFile(QString::fromLatin1(path), ratio, fileRatio);
 }
 
@@ -169,6 +185,12 @@ QImage loadPictureImage(const char* path) {
         qreal fileRatio;
         return toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio);
     });
+}
+
+void registerLargePictures(const QString& folder) {
+    largePicturesFile() = folder + QStringLiteral("/pictures@2x.rcc");
+    if (screenRatio() > 1)
+        openLargePictures();
 }
 
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {

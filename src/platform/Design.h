@@ -77,6 +77,11 @@ QSize pictureSize(const QImage& picture);
 
 // A mouse pointer made of a picture; the hot spot is in the design's pixels.
 QCursor pointerCursor(const char* path, QPoint hotSpot);
+// Makes the @2x pictures, kept in a resource file of their own in the given folder,
+// available beside the 1x ones built into the game, from the moment a scaled screen
+// first needs them. Without the file, every screen gets the 1x pictures.
+void registerLargePictures(const QString& folder);
+
 // A picture decoded straight to the size it is shown at, for pictures stretched into a
 // box much smaller than themselves: the full-size picture is never held.
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio);

@@ -4,6 +4,7 @@
 #include "FakeRegistry.h"
 #include "WindowRegistry.h"
 #include "app/Navigator.h"
+#include "platform/Design.h"
 #include "platform/RealServices.h"
 #include "platform/Services.h"
 
@@ -113,7 +114,12 @@ struct FakeGame {
     QList<int> quitCodes;
     Navigator nav{services()};
 
-    FakeGame() { registerWindows(nav); }
+    FakeGame() {
+#ifdef STUMPLINE_LARGE_PICTURES_DIR
+        design::registerLargePictures(QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR));
+#endif
+        registerWindows(nav);
+    }
 
     Services services() {
         Services s;
