@@ -8,6 +8,10 @@
 
 #include <QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 void configureApplication(QApplication&) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setOrganizationName(kApplicationTitle);
@@ -19,6 +23,12 @@ void configureApplication(QApplication&) {
 
 int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& registerWindows,
             const std::function<void(QApplication&)>& beforeStart) {
+#ifdef __GLIBC__
+    // Memory freed at the top of the heap goes back to the system once 64 KiB of it lie
+    // there, not only past the allocator's own threshold, which grows with every big
+    // picture freed: a closed window's pictures leave the game's resident memory.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024);
+#endif
     QApplication app(argc, argv);
     if (beforeStart)
         beforeStart(app);
