@@ -27,21 +27,6 @@ open_about() {
     echo "$about"
 }
 
-# Types a code into the money box through "Enter Money Again"; every code is taken.
-enter_money() {
-    local main=$1 code=$2 money box
-    activate "$main"
-    press ctrl+m
-    money=$(money_shown)
-    expect_active "$money" "the money dialog"
-    press ctrl+a
-    xdotool type --delay 30 "$code"
-    press Return
-    box=$(wait_message_box "$kMessageTitle")
-    answer "$box" Return "the 'Good!' box for '$code'"
-    wait_gone "$money" "the money dialog, after '$code',"
-}
-
 # The System Info button: 280,205 in the About box's client area, 123 by 23.
 press_system_info() { xdotool mousemove --window "$1" 341 216 click 1; }
 # The OK picture button: 280,176, 129 by 25.

@@ -499,6 +499,21 @@ money_shown() {
     echo "$money"
 }
 
+# Types a code into the money box through "Enter Money Again"; every code is taken.
+enter_money() {
+    local main=$1 code=$2 money box
+    activate "$main"
+    press ctrl+m
+    money=$(money_shown)
+    expect_active "$money" "the money dialog"
+    press ctrl+a
+    xdotool type --delay 30 "$code"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    answer "$box" Return "the 'Good!' box for '$code'"
+    wait_gone "$money" "the money dialog, after '$code',"
+}
+
 # After 'Good!': the money dialog gone, the main window (wider than the splash) shown.
 main_shown() {
     local main x y w h

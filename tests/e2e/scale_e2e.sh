@@ -30,20 +30,6 @@ open_from_main() {
     echo "$page"
 }
 
-# The money dialog again, with a code typed into it.
-enter_money() {
-    local main=$1 code=$2 money box
-    activate "$main"
-    press ctrl+m
-    money=$(money_shown)
-    press ctrl+a
-    xdotool type --delay 30 "$code"
-    press Return
-    box=$(wait_message_box "$kMessageTitle")
-    answer "$box" Return "the 'Good!' box for '$code'"
-    wait_gone "$money" "the money dialog, after '$code',"
-}
-
 # Top of the result window, where the score is drawn: a checksum of its pixels.
 score_band() {
     local x y w h
