@@ -106,7 +106,7 @@ class PrintedLineInterface : public QAccessibleInterface {
 public:
     PrintedLineInterface(ClientArea* area, int line) : area_(area), line_(line) {}
 
-    bool isValid() const override { return area_ && line_ < area_->printedLines().size(); }
+    bool isValid() const override { return area_ && line_ < area_->printedLineCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return area_ ? area_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
@@ -120,7 +120,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return {};
-        return area_->printedLines().at(line_);
+        return area_->printedLine(line_);
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -162,7 +162,7 @@ public:
     }
 
     int childCount() const override {
-        return QAccessibleWidget::childCount() + int(area()->printedLines().size());
+        return QAccessibleWidget::childCount() + area()->printedLineCount();
     }
 
     QAccessibleInterface* child(int index) const override {
@@ -170,7 +170,7 @@ public:
         if (index < controls)
             return QAccessibleWidget::child(index);
         const int line = index - controls;
-        if (line >= area()->printedLines().size())
+        if (line >= area()->printedLineCount())
             return nullptr;
         while (lines_.size() <= line) {
             auto* printed = new PrintedLineInterface(area(), int(lines_.size()));

@@ -146,11 +146,10 @@ qreal screenRatio() {
 // The file to read: the design's own at a ratio of 1, its @2x twin above that (Qt's
 // rule, the one window icons follow). An @2x file is read with a device pixel ratio
 // of 2, so it keeps the design's logical size.
-QString pictureFile(const char* path, qreal ratio, qreal* fileRatio) {
-    *fileRatio = 1.0;
+QString pictureFile(const char* path, qreal ratio) {
     if (ratio > 1)
         openLargePictures();
-    return qt_findAtNxFile(QString::fromLatin1(path), ratio, fileRatio);
+    return qt_findAtNxFile(QString::fromLatin1(path), ratio);
 }
 
 // A picture with more pixels than the screen wants (the @2x one at 1.5) is drawn down
@@ -167,24 +166,22 @@ QImage toRatio(const QImage& image, qreal ratio) {
     scaled.setDevicePixelRatio(ratio);
     return scaled;
 }
+
+QImage readAtRatio(const char* path, qreal ratio) {
+    return toRatio(QImage(pictureFile(path, ratio)), ratio);
+}
 } // namespace
 
 QPixmap loadPicture(const char* path) {
     static SharedPictures<QPixmap> pictures;
     const qreal ratio = screenRatio();
-    return pictures.get(sharingKey(path, ratio), [&] {
-        qreal fileRatio;
-        return forShowing(toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio));
-    });
+    return pictures.get(sharingKey(path, ratio), [&] { return forShowing(readAtRatio(path, ratio)); });
 }
 
 QImage loadPictureImage(const char* path) {
     static SharedPictures<QImage> images;
     const qreal ratio = screenRatio();
-    return images.get(sharingKey(path, ratio), [&] {
-        qreal fileRatio;
-        return toRatio(QImage(pictureFile(path, ratio, &fileRatio)), ratio);
-    });
+    return images.get(sharingKey(path, ratio), [&] { return readAtRatio(path, ratio); });
 }
 
 void registerLargePictures(const QString& folder) {
@@ -194,8 +191,7 @@ void registerLargePictures(const QString& folder) {
 }
 
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {
-    qreal fileRatio;
-    QImageReader reader(pictureFile(path, devicePixelRatio, &fileRatio));
+    QImageReader reader(pictureFile(path, devicePixelRatio));
     reader.setScaledSize(size * devicePixelRatio);
     QImage image = reader.read();
     image.setDevicePixelRatio(devicePixelRatio);

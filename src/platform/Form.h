@@ -56,6 +56,8 @@ public:
     // letters, and moves the drawing position to the start of the next line.
     void Print(const QString& text);
     QStringList printedLines() const;
+    int printedLineCount() const { return int(printed_.size()); }
+    QString printedLine(int line) const { return printed_.at(line).text; }
     // Where a printed line sits in the client area.
     QRect printedLineRect(int line) const;
 
