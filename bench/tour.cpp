@@ -9,7 +9,6 @@
 #include "app/Startup.h"
 #include "platform/Form.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -17,10 +16,12 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -170,8 +171,9 @@ int main(int argc, char* argv[]) {
                 // fire again while its handler runs, and a message box the action opens
                 // runs its own loop until the driver answers it.
                 busy = true;
-                QTimer::singleShot(0, w, [&step, &busy, w] {
-                    step.act(w);
+                QTimer::singleShot(0, qApp, [&step, &busy, window = QPointer<QWidget>(w)] {
+                    if (window)
+                        step.act(window);
                     busy = false;
                 });
             } else if (++idle > 500) {
