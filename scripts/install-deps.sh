@@ -23,6 +23,10 @@ if [ "${1:-}" = "--tests" ]; then
     # The package's checkers; strace, which watches the installed game read its tip
     # files, and tesseract, which reads the tip the game shows off the screen.
     packages+=(lintian appstream desktop-file-utils strace tesseract-ocr)
+    # The desktops players run: GNOME's theme for Qt programs, the Adwaita styles with
+    # their high-contrast ones, and a Wayland compositor with XWayland and Qt's Wayland
+    # platform.
+    packages+=(qt6-gtk-platformtheme adwaita-qt6 weston xwayland qt6-wayland)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "Design.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -10,6 +11,12 @@ namespace {
 // Pictures are JPEGs: the mask colour survives compression only approximately,
 // so anything within this distance of it per channel counts as the mask colour.
 constexpr int kMaskTolerance = 40;
+
+// Some desktop themes make Enter press the focused button too. On the game's windows
+// Enter belongs to the window: its default button, or nothing once that is disabled.
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 bool nearColour(QRgb pixel, const QColor& colour) {
     return std::abs(qRed(pixel) - colour.red()) <= kMaskTolerance &&
@@ -97,4 +104,18 @@ void PictureButton::paintEvent(QPaintEvent*) {
         option.backgroundColor = backColor_;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+    if (isEnter(event))
+        event->ignore(); // on to the window
+    else
+        QAbstractButton::keyPressEvent(event);
+}
+
+void PictureButton::keyReleaseEvent(QKeyEvent* event) {
+    if (isEnter(event))
+        event->ignore();
+    else
+        QAbstractButton::keyReleaseEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A push button whose whole face is a picture on a back colour. Pixels of the mask
-// colour let the back colour show through. Space presses it when it has the focus.
+// colour let the back colour show through. Space presses it when it has the focus;
+// Enter is the window's, on every desktop.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -26,6 +27,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void rebuildFace();
