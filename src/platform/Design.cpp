@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -358,7 +359,19 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) 
     return button;
 }
 
+namespace {
+// An X11 client of a Wayland compositor. Some of them (weston) take utility windows for
+// popups: placed by their own rules and never given the keyboard.
+bool onXWayland() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+} // namespace
+
 Qt::WindowFlags frameFlags(Frame frame) {
+    // There a tool window is a dialog window, with the same fixed frame and close box,
+    // which every compositor places where asked and lets the player type into.
+    const Qt::WindowFlags tool = onXWayland() ? Qt::Dialog : Qt::Tool;
     switch (frame) {
     case Frame::None:
         return Qt::Window | Qt::FramelessWindowHint;
@@ -371,10 +384,10 @@ Qt::WindowFlags frameFlags(Frame frame) {
         return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     case Frame::FixedTool:
-        return Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+        return tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case Frame::SizableTool:
-        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        return tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     }
     return Qt::Window;
 }
