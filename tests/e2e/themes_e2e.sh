@@ -225,7 +225,7 @@ pixels_apart() {
 
 # Every window the same size and the same picture as without a theme.
 expect_as_without_theme() {
-    local name here light size_here size_light apart
+    local name here light size_here size_light apart report=""
     while read -r name; do
         # Message boxes are the desktop's own, with its icons: their face is checked
         # apart.
@@ -245,7 +245,9 @@ expect_as_without_theme() {
         # A caret is at most 2 pixels wide and a line high.
         [ "${apart%%.*}" -le 40 ] ||
             fail "$name under $theme differs from the look without a theme in $apart pixels (see $shots/$theme/$name.png and $shots/light/$name.png)"
+        report+=" $name:$apart"
     done <"$work/clients/$theme/list"
+    echo "  pixels apart from the look without a theme:$report"
 }
 
 # A message box keeps the game's light face and dark text: most of it is light.
