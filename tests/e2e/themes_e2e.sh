@@ -3,6 +3,7 @@
 # style (Qt's GTK theme with Adwaita:dark), a KDE session's Breeze Dark colours (Qt's KDE
 # theme reading kdeglobals, with fonts of its own) and the Adwaita high-contrast inverse
 # style (adwaita-qt6). A plain Qt program is asked first that the theme is in effect.
+# Last, KDE's colours are switched from light to dark while the game runs.
 # Then the whole game is played by keyboard, every window photographed into
 # <screenshot folder>/<theme>/, and each window's client area compared with the same
 # window on a desktop without a theme: the game keeps the look its designs were made in,
@@ -10,7 +11,8 @@
 #
 #   themes_e2e.sh <game executable> <screenshot folder>
 #
-# THEME_PROBE names the probe program (tests/e2e/theme_probe.cpp). The desktop and the
+# THEME_PROBE names the probe program (tests/e2e/theme_probe.cpp); THEMES_ONLY, when
+# set, the themes to play (light first, the others are compared with it). The desktop and the
 # helpers come from lib.sh beside this script.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -37,8 +39,29 @@ prepare_game() {
     themed_game="$work/game/$(basename "$game_exe")"
 }
 
-# A KDE session's Breeze Dark colour scheme, and fonts unlike the game's.
+# A KDE session's Breeze colour scheme, dark unless "light" is asked for, and fonts
+# unlike the game's.
 write_kdeglobals() {
+    if [ "${1:-dark}" = light ]; then
+        cat >"$XDG_CONFIG_HOME/kdeglobals" <<'EOF'
+[General]
+ColorScheme=BreezeLight
+font=DejaVu Serif,12,-1,5,50,0,0,0,0,0
+
+[Colors:Button]
+BackgroundNormal=252,252,252
+ForegroundNormal=35,38,41
+
+[Colors:View]
+BackgroundNormal=255,255,255
+ForegroundNormal=35,38,41
+
+[Colors:Window]
+BackgroundNormal=239,240,241
+ForegroundNormal=35,38,41
+EOF
+        return 0
+    fi
     cat >"$XDG_CONFIG_HOME/kdeglobals" <<'EOF'
 [General]
 ColorScheme=BreezeDark
@@ -290,6 +313,7 @@ expect_score_legible() {
 scenario_theme() {
     mkdir -p "$shots/$theme" "$work/clients/$theme"
     : >"$work/clients/$theme/list"
+    [[ $theme != kde-* ]] || write_kdeglobals dark
     expect_theme_in_effect "$theme"
     tour
     expect_score_legible
@@ -297,14 +321,72 @@ scenario_theme() {
     [ "$theme" = light ] || expect_as_without_theme
 }
 
+# KDE's colours switched from Breeze to Breeze Dark while the game runs, as the desktop's
+# settings do it: the new kdeglobals, then the settings portal's signal on the session
+# bus. A plain Qt program open meanwhile turns dark; the game's windows, open and opened
+# afterwards, stay as they are.
+session_bus=""
+stop_session_bus() { [ -z "$session_bus" ] || kill "$session_bus" 2>/dev/null || true; }
+start_session_bus() {
+    local reply
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed"
+    reply=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$reply")
+    session_bus=$(sed -n 2p <<<"$reply")
+    export DBUS_SESSION_BUS_ADDRESS
+    e2e_teardown=(stop_session_bus)
+}
+
+scenario_live_switch() {
+    local money box main about probe_pid lightness
+    mkdir -p "$shots/$theme" "$work/clients/$theme"
+    : >"$work/clients/$theme/list"
+    splash_shown >/dev/null
+    press Return
+    money=$(money_shown)
+    focused "$money" "the money dialog"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    focused "$box" "the 'Good!' box"
+    press Return
+    main=$(main_shown)
+    press F2
+    about=$(wait_window "About The Wicketvale")
+    focused "$about" "the About box"
+    env QT_QPA_PLATFORM=xcb "$probe" --wait 3 >"$work/probe.out" 2>/dev/null &
+    probe_pid=$!
+    sleep 1.5
+    write_kdeglobals dark
+    dbus-send --session --type=signal /org/freedesktop/portal/desktop \
+        org.freedesktop.portal.Settings.SettingChanged \
+        string:org.kde.kdeglobals.General string:ColorScheme variant:string:BreezeDark
+    wait "$probe_pid" || fail "the theme probe failed"
+    snap about "$about"
+    press Escape
+    wait_gone "$about" "the About box, after Escape,"
+    focused "$main" "the main window"
+    press ctrl+p
+    snap match_type "$(wait_window "Match Type")"
+    lightness=$(sed -n 's/^window lightness //p' "$work/probe.out")
+    [ -n "$lightness" ] && [ "$lightness" -lt 128 ] ||
+        fail "the switch to Breeze Dark did not reach a plain Qt program (lightness '$lightness')"
+    expect_as_without_theme
+}
+
 start_desktop
+start_session_bus
 prepare_game
-write_kdeglobals
 echo "Desktop on $DISPLAY; screenshots in $shots/<theme>/"
-for theme in light gtk-adwaita-dark kde-breeze-dark adwaita-highcontrastinverse; do
+for theme in ${THEMES_ONLY:-light gtk-adwaita-dark kde-breeze-dark adwaita-highcontrastinverse}; do
     # shellcheck disable=SC2046 # one word per variable
     export $(theme_env "$theme")
     run_scenario "every window under $theme" scenario_theme "$themed_game"
     # shellcheck disable=SC2046
     unset $(theme_env "$theme" | sed 's/=[^ ]*//g')
 done
+write_kdeglobals light
+theme=kde-breeze-switched
+# shellcheck disable=SC2046
+export $(theme_env kde-breeze-dark)
+run_scenario "KDE's colours switched to Breeze Dark while the game runs" scenario_live_switch \
+    "$themed_game"
