@@ -192,6 +192,7 @@ tour() {
     shown "$results" || fail "Enter closed the result window after the score"
     press space
     wait_gone "$results" "the result window, after Space on OK,"
+    focused "$main" "the main window, after the match,"
 
     press F2
     about=$(wait_window "About The Wicketvale")
@@ -199,6 +200,7 @@ tour() {
     snap about "$about"
     press Escape
     wait_gone "$about" "the About box, after Escape,"
+    focused "$main" "the main window, after the About box,"
     enter_money "$main" Parvel
     focused "$main" "the main window, after the money"
     press F2
@@ -210,6 +212,7 @@ tour() {
     snap gallery "$gallery"
     press Escape
     wait_gone "$gallery" "the gallery, after Escape,"
+    focused "$main" "the main window, after the gallery,"
 
     press ctrl+l
     page=$(wait_window "Links")
@@ -217,18 +220,21 @@ tour() {
     snap links "$page"
     press Escape
     wait_gone "$page" "the links page, after Escape,"
+    focused "$main" "the main window, after the links page,"
     press ctrl+r
     page=$(wait_window "Readme")
     focused "$page" "the readme"
     snap readme "$page"
     press Tab Return
     wait_gone "$page" "the readme, after Enter on OK,"
+    focused "$main" "the main window, after the readme,"
     press ctrl+w
     page=$(wait_window "World Cup 2003")
     focused "$page" "the World Cup page"
     snap world_cup "$page"
     press Return
     wait_gone "$page" "the World Cup page, after Enter,"
+    focused "$main" "the main window, after the World Cup page,"
 
     press ctrl+c
     box=$(wait_message_box "$kGameTitle" "$main")
