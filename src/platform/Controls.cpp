@@ -103,6 +103,8 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    // Being the window's default button changes what screen readers hear, not the face.
+    option.features &= ~QStyleOptionButton::DefaultButton;
     option.palette = sharedPalette(option.palette);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 

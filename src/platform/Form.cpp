@@ -9,9 +9,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,6 +168,16 @@ FormWindow::FormWindow(Form& form, const FormDesign& design)
 
 bool FormWindow::isSizable() const {
     return design_.frame == design::Frame::Sizable || design_.frame == design::Frame::SizableTool;
+}
+
+void FormWindow::setDefaultButton(QAbstractButton* button) {
+    defaultButton_ = button;
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        // Outside a dialog, Qt takes the default mark from a button that passes the
+        // focus on; one that is not "auto default" keeps it, and still takes Enter.
+        push->setAutoDefault(false);
+        push->setDefault(true);
+    }
 }
 
 void FormWindow::setMenuBar(QMenuBar* menuBar) {
@@ -400,8 +412,13 @@ void Form::setTabOrder(const QList<QWidget*>& controls) {
             pendingLabels.append(label);
             continue;
         }
-        for (QLabel* label : pendingLabels)
-            label->setBuddy(control);
+        // Only a caption with a mnemonic hands the focus on, and only such a caption
+        // names the control to screen readers: a picture or a text before a control
+        // is not its label.
+        for (QLabel* label : pendingLabels) {
+            if (!QKeySequence::mnemonic(label->text()).isEmpty())
+                label->setBuddy(control);
+        }
         pendingLabels.clear();
         if (previous)
             QWidget::setTabOrder(previous, control);

@@ -105,7 +105,8 @@ public:
 
     ClientArea* client() const { return client_; }
     void setMenuBar(QMenuBar* menuBar);
-    void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    // The button Enter presses, also marked as the default one for screen readers.
+    void setDefaultButton(QAbstractButton* button);
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
     QAbstractButton* defaultButton() const { return defaultButton_; }
     QAbstractButton* cancelButton() const { return cancelButton_; }
@@ -162,8 +163,8 @@ protected:
     virtual void Form_Unload(bool& cancel) { Q_UNUSED(cancel); }
     virtual void Form_Click() {}
 
-    // Gives the controls their tab order; a label in the list passes its mnemonic on
-    // to the next control that can take the focus.
+    // Gives the controls their tab order; a label in the list with a mnemonic passes
+    // it on to the next control that can take the focus.
     void setTabOrder(const QList<QWidget*>& controls);
 
 private:

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
 
@@ -115,6 +116,8 @@ private slots:
     void keysDoWhatTheMouseDoes();
     void aScreenReaderPressesWhatTheMouseClicks();
     void focusedPicturesAndLinksShowTheFocus();
+    void onlyCaptionsWithMnemonicsLabelControls();
+    void defaultButtonsAreMarked();
 };
 
 void TestAccessibility::everyWindowNamesWhatAPlayerCanReach() {
@@ -270,6 +273,66 @@ void TestAccessibility::focusedPicturesAndLinksShowTheFocus() {
         control->clearFocus();
         QVERIFY2(control->grab().toImage() != withFocus, entry.control);
     }
+}
+
+namespace {
+// Every control of the window and what screen readers hear labels it: "window.control"
+// and the names of its labels, for the controls that have any.
+QMap<QString, QStringList> labelsOf(FormWindow* window) {
+    QMap<QString, QStringList> labelled;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (!accessible)
+            continue;
+        QStringList names;
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+            names << label->text(QAccessible::Name);
+        if (!names.isEmpty())
+            labelled[window->objectName() + QLatin1Char('.') + control->objectName()] = names;
+    }
+    return labelled;
+}
+} // namespace
+
+// A caption labels the control its mnemonic moves the focus to, and nothing else does:
+// a picture or a line of text before a button is not what the button is called.
+void TestAccessibility::onlyCaptionsWithMnemonicsLabelControls() {
+    AccessibleGame game;
+    QMap<QString, QStringList> labelled;
+    for (WindowKind kind : kAllWindows) {
+        game.nav.Show(kind);
+        labelled.insert(labelsOf(game.form(kind)->window()));
+    }
+    const QMap<QString, QStringList> expected = {
+        {QStringLiteral("frmMoney.txtSum"), {QStringLiteral("Money")}},
+        {QStringLiteral("frmMOpt.cboOvers"), {QStringLiteral("Select Overs")}},
+        {QStringLiteral("frmMOpt.cboGround"), {QStringLiteral("Select Ground")}},
+        {QStringLiteral("frmMOpt.txtMoney"), {QStringLiteral("Money")}},
+    };
+    QCOMPARE(labelled, expected);
+}
+
+// The buttons Enter presses are the default ones to screen readers, and only they are.
+void TestAccessibility::defaultButtonsAreMarked() {
+    AccessibleGame game;
+    QStringList defaults;
+    for (WindowKind kind : kAllWindows) {
+        game.nav.Show(kind);
+        FormWindow* window = game.form(kind)->window();
+        // Tab goes round every control once: a mark that leaves with the focus is lost.
+        for (int tab = 0; tab < 12; ++tab)
+            QTest::keyClick(window, Qt::Key_Tab);
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            if (accessible && accessible->state().defaultButton)
+                defaults << window->objectName() + QLatin1Char('.') + button->objectName();
+        }
+        game.nav.Hide(kind);
+    }
+    defaults.sort();
+    QCOMPARE(defaults,
+             (QStringList{QStringLiteral("frmMoney.cmdOK"), QStringLiteral("frmResults.cmdOKi"),
+                          QStringLiteral("frmSplash.cmdOK"), QStringLiteral("frmWC2k3.btnOK")}));
 }
 
 QTEST_MAIN(TestAccessibility)
