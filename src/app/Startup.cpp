@@ -42,13 +42,13 @@ bool preferXWayland(int argc, char* argv[]) {
 }
 } // namespace
 
-void configureApplication(QApplication& app) {
+void configureApplication(QApplication&) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setOrganizationName(kApplicationTitle);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     // Only the main window's exit question ends the game.
     QApplication::setQuitOnLastWindowClosed(false);
-    look::keepDesignLook(app);
+    look::keepDesignLook();
     design::installFontSubstitutes();
     QApplication::setFont(design::Font{}.toQFont());
 }

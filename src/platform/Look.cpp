@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -42,8 +43,8 @@ constexpr RoleColours kDesignColours[] = {
 };
 static_assert(std::size(kDesignColours) == QPalette::NColorRoles, "every role has its colour");
 
-} // namespace
-
+// The light colours, written out role by role for every colour group, so that nothing
+// of a desktop theme's palette can show through where a role was left unset.
 QPalette designPalette() {
     QPalette palette;
     for (const RoleColours& colours : kDesignColours) {
@@ -53,8 +54,9 @@ QPalette designPalette() {
     }
     return palette;
 }
+} // namespace
 
-void keepDesignLook(QApplication&) {
+void keepDesignLook() {
     // The style first: setting it hands out the theme's palettes for some kinds of
     // widget, which the application palette set next takes back again.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

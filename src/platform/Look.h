@@ -6,17 +6,9 @@
 // style and colours the desktop's theme would hand it, and keeps it through a theme
 // changed while it runs.
 
-#include <QPalette>
-
-class QApplication;
-
 namespace look {
 
-// The light colours, written out role by role for every colour group, so that nothing
-// of a desktop theme's palette can show through where a role was left unset.
-QPalette designPalette();
-
 // Gives the application the design's style and palette for good.
-void keepDesignLook(QApplication& app);
+void keepDesignLook();
 
 } // namespace look
