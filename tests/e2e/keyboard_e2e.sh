@@ -15,9 +15,6 @@ shopt -s inherit_errexit
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup "$@"
 
-# The window has the focus, as it must for the keys to reach it.
-focused() { expect_active "$1" "$2"; }
-
 # Answers the message box, which must have the focus, with a key.
 key_answer() {
     local box=$1 key=$2 what=$3
@@ -32,14 +29,6 @@ expect_launched() {
     poll 5 has_launched "$1" ||
         fail "$2 did not hand '$1' to the desktop; it got: $(cat "$work/xdg-open.log")"
 }
-
-# The band across the top of the result window, where the score is drawn.
-score_band() {
-    local x y w h
-    read -r x y w h <<<"$(geometry "$1")"
-    import -window root -crop "${w}x72+${x}+${y}" +repage rgb:- | cksum
-}
-band_changed() { [ "$(score_band "$1")" != "$2" ]; }
 
 # Splash and money by Enter; the main window takes the focus.
 keyboard_to_main() {

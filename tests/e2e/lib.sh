@@ -33,6 +33,9 @@ kScreenH=$(scaled 1024)
 readonly kPlaceSlack kSizeSlack kScreenW kScreenH
 
 work=""
+# The X server a player looks at and types on: the game's own unless a script runs the
+# game on a server shown inside another one (XWayland inside weston inside Xvfb).
+screen_display=""
 # A command the cleanup runs last, once the game and the desktop are gone (a script sets
 # it, e.g. to take away what it installed); when it fails, so does the script.
 e2e_teardown=()
@@ -124,7 +127,7 @@ fail() {
         # Named after the script: the scripts may run side by side into one folder.
         local picture
         picture="$shots/failure_$(basename "$0" .sh).png"
-        import -window root "$picture" 2>/dev/null &&
+        grab_screen "$picture" 2>/dev/null &&
             echo "  screen at the failure: $picture" >&2
         echo "  visible windows:" >&2
         local w
@@ -444,7 +447,9 @@ activate() {
     sleep 0.15
 }
 
-press() { xdotool key --clearmodifiers "$@"; }
+on_screen() { DISPLAY=${screen_display:-$DISPLAY} "$@"; }
+press() { on_screen xdotool key --clearmodifiers "$@"; }
+grab_screen() { on_screen import -window root "$1"; }
 
 # Answers the message box in front with a key and waits for it to go.
 answer() {
@@ -465,7 +470,7 @@ expect_active() {
 # one flat colour.
 painted() {
     local name=$1 x=$2 y=$3 w=$4 h=$5 spread
-    import -window root "$shots/$name.png"
+    grab_screen "$shots/$name.png"
     spread=$(convert "$shots/$name.png" -crop "${w}x${h}+${x}+${y}" +repage \
         -format '%[fx:standard_deviation]' info:)
     awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
@@ -478,6 +483,18 @@ screenshot() {
 }
 
 # --- Steps shared by the scenarios -----------------------------------------------
+
+# The window has the focus, as it must for the keys to reach it.
+focused() { expect_active "$1" "$2"; }
+
+# The band across the top of the result window, where the score is drawn: a checksum
+# of its pixels.
+score_band() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    on_screen import -window root -crop "${w}x$(scaled 72)+${x}+${y}" +repage rgb:- | cksum
+}
+band_changed() { [ "$(score_band "$1")" != "$2" ]; }
 
 # The splash: 512x343 without a frame, in the middle of the screen.
 splash_shown() {

@@ -30,13 +30,6 @@ open_from_main() {
     echo "$page"
 }
 
-# Top of the result window, where the score is drawn: a checksum of its pixels.
-score_band() {
-    local x y w h
-    read -r x y w h <<<"$(geometry "$1")"
-    import -window root -crop "${w}x$(scaled 72)+${x}+${y}" +repage rgb:- | cksum
-}
-
 scenario_every_window() {
     local splash money box main page type options conditions results before
     splash=$(splash_shown)

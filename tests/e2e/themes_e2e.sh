@@ -133,16 +133,6 @@ snap() {
     echo "$name" >>"$work/clients/$theme/list"
 }
 
-# The band across the top of the result window, where the score is drawn.
-score_band() {
-    local x y w h
-    read -r x y w h <<<"$(geometry "$1")"
-    import -window root -crop "${w}x72+${x}+${y}" +repage rgb:- | cksum
-}
-band_changed() { [ "$(score_band "$1")" != "$2" ]; }
-
-focused() { expect_active "$1" "$2"; }
-
 # The whole game by keyboard, each window photographed once it has opened.
 tour() {
     local splash money box main type options conditions results before about gallery page
@@ -289,6 +279,13 @@ expect_light_message_boxes() {
     done
 }
 
+# The linear luminance of the band's pixels that the mask covers, summed and divided by
+# all the band's pixels.
+luminance_under() {
+    convert "$1" -crop "x72+0+0" +repage -intensity Rec709Luminance -colorspace LinearGray \
+        "$2" -compose multiply -composite -format '%[fx:mean]' info:
+}
+
 # The score, drawn in the colour of button text, stands out from the picture behind it
 # as it does without a theme: the mean lightness of the pixels the score changed, before
 # and after, at least 4.5:1 apart in WCAG's terms.
@@ -300,12 +297,8 @@ expect_score_legible() {
     # The mean over the mask of each picture, as a luminance, then their contrast.
     local before after covered
     covered=$(convert "$mask" -format '%[fx:mean]' info:)
-    before=$(convert "$work/clients/$theme/results.png" -crop "x72+0+0" +repage \
-        -intensity Rec709Luminance -colorspace LinearGray "$mask" -compose multiply \
-        -composite -format '%[fx:mean]' info:)
-    after=$(convert "$work/clients/$theme/results_score.png" -crop "x72+0+0" +repage \
-        -intensity Rec709Luminance -colorspace LinearGray "$mask" -compose multiply \
-        -composite -format '%[fx:mean]' info:)
+    before=$(luminance_under "$work/clients/$theme/results.png" "$mask")
+    after=$(luminance_under "$work/clients/$theme/results_score.png" "$mask")
     ratio=$(awk -v b="$before" -v a="$after" -v m="$covered" 'BEGIN {
         if (m <= 0) { print 1; exit }
         b /= m; a /= m

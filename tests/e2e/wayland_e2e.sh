@@ -21,7 +21,6 @@ e2e_setup "$@"
 
 readonly kDesktopEntry="$(dirname "${BASH_SOURCE[0]}")/../../packaging/stumpline.desktop"
 weston_pid=""
-host_display=""
 
 for tool in weston Xwayland; do
     command -v "$tool" >/dev/null || fail "'$tool' is not installed (scripts/install-deps.sh --tests)"
@@ -40,7 +39,7 @@ xwayland_ready() {
 # only frame it, so it goes. From here on DISPLAY is XWayland's, where the game's
 # windows are found; keys and screenshots go through the private X server.
 start_weston() {
-    host_display=$DISPLAY
+    screen_display=$DISPLAY
     stop_pid "$wm_pid"
     wm_pid=""
     weston --backend=x11-backend.so --width="$kScreenW" --height="$kScreenH" --no-config --idle-time=0 \
@@ -56,21 +55,13 @@ start_weston() {
     export WAYLAND_DISPLAY=stumpline-wayland XDG_SESSION_TYPE=wayland
     # The weston output's window gets the keyboard.
     local output
-    output=$(xwininfo -display "$host_display" -root -children |
+    output=$(xwininfo -display "$screen_display" -root -children |
         awk '/^ +0x[0-9a-f]+ .*[0-9]+x[0-9]+\+0\+0/ { print $1; exit }')
-    [ -n "$output" ] || fail "weston's output window is not on $host_display"
-    DISPLAY=$host_display xdotool windowfocus "$output"
+    [ -n "$output" ] || fail "weston's output window is not on $screen_display"
+    on_screen xdotool windowfocus "$output"
     e2e_teardown=(stop_pid "$weston_pid")
 }
 
-press() { DISPLAY=$host_display xdotool key --clearmodifiers "$@"; }
-painted() {
-    local name=$1 x=$2 y=$3 w=$4 h=$5 spread
-    DISPLAY=$host_display import -window root "$shots/$name.png"
-    spread=$(convert "$shots/$name.png" -crop "${w}x${h}+${x}+${y}" +repage \
-        -format '%[fx:standard_deviation]' info:)
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }'
-}
 
 # Starts the game as the session would: no QT_QPA_PLATFORM unless the scenario sets one.
 start_game() {
@@ -101,8 +92,6 @@ expect_centred_client() {
     read -r x y w h <<<"$(geometry "$id")"
     expect_placed "$id" $(((kScreenW - w) / 2)) $(((kScreenH - h) / 2)) "$what"
 }
-
-focused() { expect_active "$1" "$2"; }
 
 scenario_xwayland() {
     local splash money box main type options conditions results wm_class
@@ -173,12 +162,12 @@ scenario_wayland_chosen() {
     sleep 0.5
     [ -z "$(xdotool search --all --pid "$game_pid" --name . 2>/dev/null)" ] ||
         fail "the game opened X11 windows though the player chose Wayland"
-    DISPLAY=$host_display import -window root "$shots/wayland_native_splash.png"
+    grab_screen "$shots/wayland_native_splash.png"
 }
 
 start_desktop
 start_weston
-echo "weston on $WAYLAND_DISPLAY with XWayland on $DISPLAY, inside $host_display; screenshots in $shots"
+echo "weston on $WAYLAND_DISPLAY with XWayland on $DISPLAY, inside $screen_display; screenshots in $shots"
 run_scenario "a match by keyboard through XWayland, the session's default" scenario_xwayland
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     run_scenario "Wayland itself when the player asks for it" scenario_wayland_chosen
