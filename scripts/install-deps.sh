@@ -29,6 +29,17 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(qt6-gtk-platformtheme adwaita-qt6 weston xwayland qt6-wayland)
 fi
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# A dpkg run cut short (a machine switched off mid-install, a killed test that was
+# installing the game's package) leaves packages half configured or with triggers
+# pending, and apt-get then refuses to install anything until it is finished.
+if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
+    echo "Finishing an interrupted dpkg run: dpkg --configure -a"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" dpkg --configure -a
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -36,8 +47,9 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt or dpkg (an unattended upgrade, a package manager window) may hold the
+# lock for a while: wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo[@]}" "${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

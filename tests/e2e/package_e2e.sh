@@ -62,7 +62,7 @@ installed() {
 
 remove_package() {
     echo "Removing $kPackage"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$kPackage" >/dev/null ||
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y -qq "$kPackage" >/dev/null ||
         true
     if installed || [ -L /usr/games/stumpline ] || [ -e /usr/lib/games/stumpline ]; then
         echo "FAIL: $kPackage is still installed after apt-get purge" >&2
@@ -99,7 +99,7 @@ if installed; then
 fi
 trap remove_package EXIT
 echo "=== apt-get install $deb"
-as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall --allow-downgrades "$deb" ||
+as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --reinstall --allow-downgrades "$deb" ||
     { echo "FAIL: apt-get could not install $deb" >&2; exit 1; }
 installed || { echo "FAIL: $kPackage is not installed after apt-get" >&2; exit 1; }
 
