@@ -27,6 +27,9 @@ if [ "${1:-}" = "--tests" ]; then
     # their high-contrast ones, and a Wayland compositor with XWayland and Qt's Wayland
     # platform.
     packages+=(qt6-gtk-platformtheme adwaita-qt6 weston xwayland qt6-wayland)
+    # A screen reader on the accessibility bus: a session bus of its own, the bus and
+    # its registry, the screen reader itself and the Python bindings that read the bus.
+    packages+=(dbus-x11 at-spi2-core orca python3-pyatspi)
 fi
 
 sudo=()

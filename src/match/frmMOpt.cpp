@@ -99,6 +99,8 @@ void frmMOpt::cmdOK_Click() {
         nav_.Show(*this);
         return;
     }
-    nav_.Hide(*this);
+    // The pitch report comes up before the options go, so that the focus passes
+    // straight from one to the other.
     nav_.Show(WindowKind::Match);
+    nav_.Hide(*this);
 }

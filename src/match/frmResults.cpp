@@ -102,7 +102,11 @@ void frmResults::cmdOKi_Click() {
     random.Randomize();
     const int runs = static_cast<int>(std::floor(random.Rnd() * 270.0)) + 70;
     const int wickets = static_cast<int>(std::floor(random.Rnd() * 10.0));
-    window()->client()->Print(scoreLine(runs, wickets));
+    const QString score = scoreLine(runs, wickets);
+    window()->client()->Print(score);
+    // The focus moves on to OK as the score button goes grey: a screen reader reads the
+    // score there, with the button that closes the window.
+    ui().cmdOK->setAccessibleDescription(score);
     ui().cmdOKi->setEnabled(false);
 }
 

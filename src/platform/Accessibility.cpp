@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QPointer>
 
 namespace {
@@ -157,7 +158,13 @@ public:
 
     ClientArea* area() const { return static_cast<ClientArea*>(object()); }
 
+    // A client area that shows a picture is a panel named after the picture: screen
+    // readers announce a named panel, and read the text on it, as the focus enters it,
+    // which is when its window opens. A bare one is only layout, or a button when a
+    // click anywhere on the window does something.
     QAccessible::Role role() const override {
+        if (!area()->accessibleName().isEmpty())
+            return QAccessible::Pane;
         return area()->isClickable() ? QAccessible::Button : QAccessible::Client;
     }
 
@@ -206,11 +213,298 @@ private:
     mutable QList<QAccessible::Id> lines_;
 };
 
+// A text box. Qt's own account of a line edit reports its text attributes as empty
+// runs at each offset, from which a screen reader rebuilds the line short of its last
+// character; here the text is one run without attributes.
+class TextBoxInterface : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         public QAccessibleEditableTextInterface {
+public:
+    explicit TextBoxInterface(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {
+        addControllingSignal(QStringLiteral("textChanged(QString)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    TextBox* box() const { return static_cast<TextBox*>(object()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !box()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (!box()->isReadOnly())
+            box()->setText(text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !box()->isReadOnly();
+        state.readOnly = box()->isReadOnly();
+        state.selectableText = true;
+        state.passwordEdit = box()->echoMode() != QLineEdit::Normal;
+        return state;
+    }
+
+    // Selection and cursor.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !box()->hasSelectedText())
+            return;
+        *start = box()->selectionStart();
+        *end = *start + int(box()->selectedText().size());
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            box()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0)
+            box()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+
+    // The text, as shown: a password box gives its marks, not what was typed.
+    QString text(int start, int end) const override {
+        const QString all = shown();
+        start = qBound(0, start, int(all.size()));
+        end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QString attributes(int offset, int* start, int* end) const override {
+        Q_UNUSED(offset);
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    QRect characterRect(int offset) const override {
+        const QString all = shown();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        // The caret sits before the character; the character reaches to the next place.
+        const int left = caretX(offset);
+        const int right = caretX(offset + 1);
+        const QRect field = box()->contentsRect();
+        const QPoint topLeft = box()->mapToGlobal(QPoint(left, field.top()));
+        return QRect(topLeft, QSize(qMax(1, right - left), field.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = box()->mapFromGlobal(point);
+        if (!box()->rect().contains(local))
+            return -1;
+        return box()->cursorPositionAt(local);
+    }
+    void scrollToSubstring(int start, int end) override {
+        box()->setCursorPosition(end);
+        box()->setCursorPosition(start);
+    }
+
+    // Editing.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        if (box()->isReadOnly())
+            return;
+        QString all = box()->text();
+        start = qBound(0, start, int(all.size()));
+        end = qBound(start, end, int(all.size()));
+        box()->setText(all.replace(start, end - start, text));
+    }
+
+private:
+    QString shown() const { return box()->displayText(); }
+    // Where the caret would stand before the character at offset, in the box's pixels.
+    int caretX(int offset) const {
+        const int current = box()->cursorPosition();
+        const int x = box()->caretRect().center().x();
+        const QFontMetrics metrics(box()->font());
+        const QString all = shown();
+        return x + metrics.horizontalAdvance(all.left(offset)) -
+               metrics.horizontalAdvance(all.left(current));
+    }
+};
+
+// One entry of a drop-down list.
+class ComboItemInterface : public QAccessibleInterface {
+public:
+    ComboItemInterface(QComboBox* combo, int index) : combo_(combo), index_(index) {}
+
+    bool isValid() const override { return combo_ && index_ < combo_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return combo_ ? combo_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return combo_ ? QAccessible::queryAccessibleInterface(combo_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
+            return {};
+        return combo_->itemText(index_);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    // Where the list shows the entry: only the current one, in the closed list's field.
+    QRect rect() const override {
+        if (!isValid() || !isCurrent())
+            return {};
+        return QRect(combo_->mapToGlobal(QPoint(0, 0)), combo_->size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.selectable = true;
+        state.focusable = true;
+        state.readOnly = true;
+        if (!isValid())
+            return state;
+        state.selected = isCurrent();
+        state.focused = isCurrent() && combo_->hasFocus();
+        state.invisible = !isCurrent() || !combo_->isVisible();
+        state.disabled = !combo_->isEnabled();
+        return state;
+    }
+
+private:
+    bool isCurrent() const { return combo_->currentIndex() == index_; }
+
+    QPointer<QComboBox> combo_;
+    int index_;
+};
+
+// A drop-down list. On this desktop Qt gives a list's current entry as its name, which
+// hides what the list is for, and says nothing when Up or Down change a closed list.
+// Here the name is the list's purpose (its own or its caption's), the text and value
+// are the current entry, the entries are its children, and a change of entry moves the
+// focus to the new one, which screen readers then read out.
+class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ComboBoxInterface(ComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+            if (index < 0 || !combo->hasFocus())
+                return;
+            QAccessibleEvent focus(combo, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        });
+    }
+    ~ComboBoxInterface() override {
+        for (QAccessible::Id id : std::as_const(items_)) {
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(object()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return combo()->count(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= combo()->count())
+            return nullptr;
+        while (items_.size() <= index) {
+            auto* item = new ComboItemInterface(combo(), int(items_.size()));
+            items_.append(QAccessible::registerAccessibleInterface(item));
+        }
+        return QAccessible::accessibleInterface(items_.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (qsizetype index = 0; index < items_.size(); ++index) {
+            if (QAccessible::accessibleInterface(items_.at(index)) == child)
+                return int(index);
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction()) {
+            combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    // The current entry as read-only text.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = combo()->currentText();
+        start = qBound(0, start, int(all.size()));
+        end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(combo()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    mutable QList<QAccessible::Id> items_;
+};
+
+// A window of the game: a frame, which screen readers announce by its title as it
+// opens. (Qt would make it a filler, which they pass over as layout.)
+class FormWindowInterface : public QAccessibleWidget {
+public:
+    explicit FormWindowInterface(FormWindow* window)
+        : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
 QAccessibleInterface* gameControls(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("Label"))
         return new LabelInterface(static_cast<Label*>(object));
+    if (className == QLatin1String("ComboBox"))
+        return new ComboBoxInterface(static_cast<ComboBox*>(object));
+    if (className == QLatin1String("TextBox"))
+        return new TextBoxInterface(static_cast<TextBox*>(object));
+    if (className == QLatin1String("FormWindow"))
+        return new FormWindowInterface(static_cast<FormWindow*>(object));
     if (className == QLatin1String("ClientArea"))
         return new ClientAreaInterface(static_cast<ClientArea*>(object));
     return nullptr;

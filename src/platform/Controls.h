@@ -2,6 +2,7 @@
 // Small control classes the designs need beyond Qt's own.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -72,6 +73,16 @@ protected:
 
 private:
     QPixmap picture_;
+};
+
+// A one-line text box. Its own class so that screen readers get the game's account of
+// it (see Accessibility.cpp).
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    // Where the caret is drawn, in the box's pixels.
+    QRect caretRect() const { return cursorRect(); }
 };
 
 // A drop-down list. With a back colour, its text field shows that colour flat rather

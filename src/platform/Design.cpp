@@ -275,7 +275,7 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
 }
 
 QLineEdit* makeTextBox(QWidget* parent, const TextBoxDesign& d) {
-    auto* edit = new QLineEdit(QString::fromUtf8(d.text), parent);
+    auto* edit = new TextBox(QString::fromUtf8(d.text), parent);
     place(edit, d.name, d.rect);
     edit->setFont(d.font.toQFont());
     edit->setMaxLength(std::numeric_limits<int>::max());

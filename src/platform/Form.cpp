@@ -24,6 +24,8 @@
 namespace {
 // How long Refresh waits for the window system to put a just-shown window on screen.
 constexpr int kExposeWaitMs = 1000;
+// How long a window that goes waits for the window shown in its place to take the focus.
+constexpr int kFocusWaitMs = 500;
 
 // The frames the window manager drew around earlier windows of the same kind: a new
 // window is placed with them in mind, so it rarely has to move once it is framed.
@@ -58,6 +60,30 @@ private:
     QWindow* window_;
     std::function<void()> exposed_;
 };
+// The window Show last asked the desktop to activate.
+QPointer<QWidget> lastShown;
+
+// A window that has the focus and goes away while the window just shown is still
+// waiting for the desktop to activate it: the desktop would hand the focus back to the
+// main window in between, and screen readers would announce it. The window shown takes
+// the focus first, within a short wait taking no input.
+void handOverFocus(QWidget* leaving) {
+    QWidget* next = lastShown;
+    if (!next || next == leaving || !leaving->isActiveWindow() || !next->isVisible() ||
+        next->isActiveWindow())
+        return;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&] {
+        if (!next || next->isActiveWindow())
+            loop.quit();
+    });
+    QObject::connect(next, &QObject::destroyed, &loop, &QEventLoop::quit);
+    timeout.start(kFocusWaitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 } // namespace
 
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
@@ -302,6 +328,7 @@ void Form::show() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    lastShown = window_;
     if (!placedOnScreen_) {
         QWindow* handle = window_->windowHandle();
         if (handle && handle->isExposed())
@@ -326,6 +353,7 @@ void Form::hide() {
     load();
     if (!window_)
         return;
+    handOverFocus(window_);
     window_->hide();
     // A hidden window keeps its controls and their values but not its pixels: its
     // pictures and the image it was drawn in are made again when it shows.
@@ -342,6 +370,8 @@ bool Form::unload() {
     Form_Unload(cancel);
     if (cancel)
         return false;
+    if (window_)
+        handOverFocus(window_);
     destroyWindow();
     return true;
 }

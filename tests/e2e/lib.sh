@@ -114,7 +114,7 @@ cleanup() {
     stop_pid "$game_pid"
     stop_pid "$wm_pid"
     stop_pid "$xvfb_pid"
-    [ -z "$work" ] || rm -rf "$work"
+    [ -n "${E2E_KEEP:-}" ] || [ -z "$work" ] || rm -rf "$work"
     if [ ${#e2e_teardown[@]} -gt 0 ] && ! "${e2e_teardown[@]}" && [ "$rc" -eq 0 ]; then
         rc=1
     fi

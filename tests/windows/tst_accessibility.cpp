@@ -6,6 +6,8 @@
 #include "app/frmMain.h"
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
+#include "match/frmMOpt.h"
+#include "match/frmMatchType.h"
 #include "fakes/Fakes.h"
 #include "match/frmResults.h"
 #include "pages/frmLinks.h"
@@ -13,6 +15,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -112,6 +115,9 @@ class TestAccessibility : public QObject {
 private slots:
     void everyWindowNamesWhatAPlayerCanReach();
     void theScoreIsReadAsText();
+    void listsGiveTheirPurposeAndEntry_data();
+    void listsGiveTheirPurposeAndEntry();
+    void theMoneyTextIsReadWhole();
     void keysDoWhatTheMouseDoes_data();
     void keysDoWhatTheMouseDoes();
     void aScreenReaderPressesWhatTheMouseClicks();
@@ -133,12 +139,18 @@ void TestAccessibility::everyWindowNamesWhatAPlayerCanReach() {
         const QString name = QString::fromLatin1(form->formDesign().name);
         if (window->text(QAccessible::Name).isEmpty())
             faults << name + QStringLiteral(" has no name");
-        // The picture behind the controls is described as well.
-        if (form->formDesign().picture &&
-            QAccessible::queryAccessibleInterface(form->window()->client())
-                ->text(QAccessible::Name)
-                .isEmpty())
+        // A window is a frame, which screen readers announce, not a filler they skip.
+        if (window->role() != QAccessible::Window)
+            faults << name + QStringLiteral(" is read as role 0x%1, not as a window")
+                                 .arg(QString::number(window->role(), 16));
+        // The picture behind the controls is described as well, by a panel named after it.
+        QAccessibleInterface* client =
+            QAccessible::queryAccessibleInterface(form->window()->client());
+        if (form->formDesign().picture && client->text(QAccessible::Name).isEmpty())
             faults << name + QStringLiteral(".client shows a picture without a description");
+        if (!client->text(QAccessible::Name).isEmpty() && client->role() != QAccessible::Pane)
+            faults << name + QStringLiteral(".client is described but read as role 0x%1")
+                                 .arg(QString::number(client->role(), 16));
         walk(window, form->window(), faults);
         ++windows;
     }
@@ -170,6 +182,100 @@ void TestAccessibility::theScoreIsReadAsText() {
     QCOMPARE(area->indexOfChild(line), area->childCount() - 1);
     QCOMPARE(line->parent(), area);
     QVERIFY(client->rect().contains(client->mapFromGlobal(line->rect().center())));
+    // The focus moves on to OK, which screen readers read with the score.
+    QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(
+        child<QWidget>(game.get<frmResults>(), "cmdOK"));
+    QCOMPARE(ok->text(QAccessible::Description), scoreLine(205, 2));
+}
+
+
+// A drop-down list is called by its purpose, gives its entry as value and text, and its
+// entries are its children, the current one selected and, with the list, focused.
+void TestAccessibility::listsGiveTheirPurposeAndEntry_data() {
+    QTest::addColumn<WindowKind>("kind");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("afterUp");
+    QTest::addColumn<QString>("afterDown");
+    QTest::newRow("opponent") << WindowKind::MatchType << "cboMatch" << "India's opponent"
+                              << "India vs Australia" << 12 << "India vs Australia"
+                              << "India vs Bangladesh";
+    QTest::newRow("overs") << WindowKind::MOpt << "cboOvers" << "Select Overs" << "50" << 6 << "40"
+                           << "50";
+    QTest::newRow("ground") << WindowKind::MOpt << "cboGround" << "Select Ground" << "Lords" << 38
+                            << "Leeds" << "Lords";
+}
+
+void TestAccessibility::listsGiveTheirPurposeAndEntry() {
+    QFETCH(WindowKind, kind);
+    QFETCH(QString, list);
+    QFETCH(QString, purpose);
+    QFETCH(QString, entry);
+    QFETCH(int, entries);
+    QFETCH(QString, afterUp);
+    QFETCH(QString, afterDown);
+    AccessibleGame game;
+    game.nav.Show(kind);
+    auto* combo = child<QComboBox>(*game.form(kind), list.toLatin1().constData());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), purpose);
+    QCOMPARE(accessible->text(QAccessible::Value), entry);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), entry);
+    QCOMPARE(accessible->childCount(), entries);
+    QAccessibleInterface* current = accessible->child(combo->currentIndex());
+    QCOMPARE(current->text(QAccessible::Name), entry);
+    QVERIFY(current->state().selected);
+    QCOMPARE(current->parent(), accessible);
+    QCOMPARE(accessible->indexOfChild(current), combo->currentIndex());
+
+    // Up and Down change the entry: the new one is the list's value and, while the
+    // list has the focus, the focused child. (The focus event that makes a screen
+    // reader say it is checked where one listens, in the screen reader test.)
+    game.form(kind)->window()->activateWindow();
+    combo->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(game.form(kind)->window()));
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(accessible->text(QAccessible::Value), afterUp);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(accessible->text(QAccessible::Value), afterDown);
+    QVERIFY(accessible->child(combo->currentIndex())->state().focused);
+}
+
+// The money box is one run of text: a reader that rebuilds the line from its runs gets
+// every character of it.
+void TestAccessibility::theMoneyTextIsReadWhole() {
+    AccessibleGame game;
+    game.nav.Show(WindowKind::Money);
+    QLineEdit* box = game.get<frmMoney>().txtSum();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("b100"));
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 4);
+    for (int offset : {0, 2, 3}) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 4);
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("b100"));
+    QVERIFY(accessible->editableTextInterface());
+    accessible->editableTextInterface()->replaceText(1, 4, QStringLiteral("250"));
+    QCOMPARE(box->text(), QStringLiteral("b250"));
+    text->setSelection(0, 1, 3);
+    QCOMPARE(box->selectedText(), QStringLiteral("25"));
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(1, 3));
 }
 
 void TestAccessibility::keysDoWhatTheMouseDoes_data() {

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# A whole match played by keyboard with a real screen reader listening: a private
+# session bus with the accessibility bus on it, the game with its accessibility always
+# on, and the screen reader with its speech off and everything it would say written to
+# its log. Each step presses the keys a player would and checks what would be spoken;
+# the windows' trees are read over the bus as any assistive program reads them.
+#
+#   screenreader_e2e.sh <game executable> <screenshot folder>
+#
+# What the screen reader would say at each step is kept in the screenshot folder as
+# screenreader_transcript.txt.
+set -euo pipefail
+shopt -s inherit_errexit
+
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup "$@"
+
+
+readonly here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+reader=$here/screen_reader.py
+
+# The screen reader and the bus it needs must be there: a missing one is a failure, not
+# a reason to skip.
+for tool in /usr/bin/python3 dbus-launch /usr/libexec/at-spi-bus-launcher; do
+    [ -x "$(command -v "$tool" || true)" ] ||
+        { echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2; exit 1; }
+done
+/usr/bin/python3 -c 'import importlib.util as u, sys; sys.exit(not (u.find_spec("orca") and u.find_spec("pyatspi")))' ||
+    { echo "FAIL: the screen reader (orca, python3-pyatspi) is not installed (scripts/install-deps.sh --tests)" >&2; exit 1; }
+
+start_desktop
+
+# --- The session bus, the accessibility bus and the screen reader -----------------
+
+bus_pid=""
+atspi_pid=""
+orca_pid=""
+stop_session() {
+    stop_pid "$orca_pid"
+    stop_pid "$atspi_pid"
+    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+}
+e2e_teardown=(stop_session)
+
+eval "$(dbus-launch --sh-syntax)"
+bus_pid=$DBUS_SESSION_BUS_PID
+export DBUS_SESSION_BUS_ADDRESS
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+atspi_pid=$!
+
+speech=$work/orca.log
+mkdir -p "$work/orca-prefs"
+/usr/bin/python3 "$reader" orca "$speech" "$work/orca-prefs" >"$work/orca.out" 2>&1 &
+orca_pid=$!
+poll 20 test -s "$speech" || { cat "$work/orca.out" >&2; fail "the screen reader did not start"; }
+sleep 2
+running "$orca_pid" || { cat "$work/orca.out" >&2; fail "the screen reader ended at its start"; }
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# --- What the screen reader says --------------------------------------------------
+
+transcript=$shots/screenreader_transcript.txt
+: >"$transcript"
+mark=0
+step=""
+
+# Everything spoken since the last step began, one utterance a line.
+spoken_since_mark() {
+    tail -c +"$((mark + 1))" "$speech" |
+        sed -n -e "s/.*SPEECH OUTPUT: '\(.*\)'{.*/\1/p;t" -e "s/.*SPEECH OUTPUT: '\(.*\)'\$/\1/p" |
+        grep -v '^$' || true
+}
+
+# A step: the keys a player presses (xdotool key names), after which the screen reader
+# is given time to speak.
+begin_step() {
+    step=$1
+    mark=$(stat -c %s "$speech")
+}
+steps=0
+end_step() {
+    sleep 1
+    steps=$((steps + 1))
+    tree >"$shots/screenreader_tree_$steps.txt" 2>&1 || true
+    {
+        echo "## $step"
+        spoken_since_mark | sed 's/^/    /'
+    } >>"$transcript"
+}
+
+said() { spoken_since_mark | grep -qF -- "$1"; }
+# Waits until the screen reader has said the text (a fixed string) in this step.
+expect_said() {
+    poll 10 said "$1" || {
+        echo "  spoken in this step:" >&2
+        spoken_since_mark | sed 's/^/    /' >&2
+        fail "the screen reader did not say '$1' ($2)"
+    }
+}
+# Waits until one of the lines of the file has been said in this step.
+said_one_of() {
+    local line
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        [ -n "$line" ] && said "$line" && return 0
+    done <"$1"
+    return 1
+}
+expect_said_one_of() {
+    poll 10 said_one_of "$1" || {
+        echo "  spoken in this step:" >&2
+        spoken_since_mark | sed 's/^/    /' >&2
+        fail "the screen reader said none of the lines of $(basename "$1") ($2)"
+    }
+}
+expect_not_said() {
+    if said "$1"; then
+        fail "the screen reader said '$1' ($2)"
+    fi
+}
+
+tree() { /usr/bin/python3 "$reader" tree Stumpline; }
+
+# --- The match ---------------------------------------------------------------------
+
+whole_match() {
+    local splash money main type options conditions results box
+
+    begin_step "The game starts: the splash"
+    splash=$(splash_shown)
+    activate "$splash"
+    expect_said "The Wicketvale" "the splash's title"
+    end_step
+
+    begin_step "Enter: the money dialog"
+    press Return
+    money=$(money_shown)
+    expect_said "Money" "the money box's label"
+    expect_said "b100" "the whole money text"
+    end_step
+
+    begin_step "Enter: the amount is judged"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    expect_said "Good!" "the message box"
+    end_step
+
+    begin_step "Enter: the main window"
+    press Return
+    main=$(main_shown)
+    end_step
+
+    begin_step "Ctrl+P: the opponent window"
+    activate "$main"
+    press ctrl+p
+    type=$(wait_window "Match Type")
+    expect_said "Match Type" "the window's title"
+    end_step
+
+    begin_step "Tab: the opponent list"
+    press Tab
+    expect_said "India's opponent" "the opponent list's purpose"
+    expect_said "India vs Australia" "the opponent list's value"
+    end_step
+
+    begin_step "Down: the next opponent"
+    press Down
+    expect_said "India vs Bangladesh" "the opponent list's new value"
+    end_step
+
+    begin_step "Up: back to the first"
+    press Up
+    expect_said "India vs Australia" "the opponent list's value again"
+    end_step
+
+    begin_step "Tab, Enter: Start"
+    press Tab Return
+    options=$(wait_window "Match Options")
+    expect_said "Select Overs" "the overs list's purpose"
+    expect_said "50" "the overs list's value"
+    end_step
+
+    begin_step "Up: fewer overs"
+    press Up
+    expect_said "40" "the overs list's new value"
+    end_step
+
+    begin_step "Tab: the ground"
+    press Tab
+    expect_said "Select Ground" "the ground list's purpose"
+    expect_said "Lords" "the ground list's value"
+    end_step
+
+    begin_step "Tab, Space: OK"
+    press Tab space
+    conditions=$(wait_window "Match Conditions at Lords")
+    expect_said_one_of "$game_dir/MATCH.TXT" "the pitch report"
+    end_step
+
+    begin_step "Enter: the result"
+    press Return
+    results=$(wait_window "India vs Australia -Match Results")
+    expect_said_one_of "$game_dir/RESULTS.TXT" "the reason"
+    end_step
+
+    begin_step "Enter: India's score"
+    press Return
+    expect_said "India made" "the score"
+    end_step
+
+    begin_step "Space: OK, back to the main window"
+    press space
+    wait_gone "$results" "the result window"
+    end_step
+}
+
+run_scenario "a whole match heard through the screen reader" whole_match
+echo "transcript: $transcript"
