@@ -134,6 +134,10 @@ void frmAbout::buildControls(FormWindow& window) {
     ui.lblPhoto1 = makeLabel(client, kLblPhoto1);
     ui.lblPhoto2 = makeLabel(client, kLblPhoto2);
     ui.lblPhoto2->setCursor(handCursor());
+    // A screen reader reads each credit with what it is for: the caption beside a name
+    // is too short for one to read out on its own.
+    ui.lblD2->setAccessibleName(kLblD1.text + QStringLiteral(" ") + kLblD2.text);
+    ui.lblPhoto2->setAccessibleName(kLblPhoto1.text + QStringLiteral(" ") + kLblPhoto2.text);
     ui.lblPhoto2->setToolTip(QStringLiteral("Double Click to email him."));
     ui.lblFree = makeLabel(client, kLblFree);
     ui.Line1 = makeLine(client, "Line1", QRect(pixels(90), pixels(2445), pixels(5654 - 90), 1),

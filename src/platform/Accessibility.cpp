@@ -73,6 +73,18 @@ public:
         return state;
     }
 
+    // A caption says which control it labels, as the control says which caption labels it.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy()) {
+            if (QAccessibleInterface* buddy =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
+                related.append({buddy, QAccessible::Labelled});
+        }
+        return related;
+    }
+
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
         if (label()->clickable() != Clickable::No)
@@ -486,12 +498,19 @@ private:
     mutable QList<QAccessible::Id> items_;
 };
 
-// A window of the game: a frame, which screen readers announce by its title as it
-// opens. (Qt would make it a filler, which they pass over as layout.)
+// A window of the game. A screen reader announces a window by its title as it opens,
+// and reads the text on it once: a frame through the panel its picture names (see
+// ClientAreaInterface), a window without a picture as a dialog, whose text screen
+// readers read out with the title. (Qt would make it a filler, which they pass over.)
 class FormWindowInterface : public QAccessibleWidget {
 public:
-    explicit FormWindowInterface(FormWindow* window)
-        : QAccessibleWidget(window, QAccessible::Window) {}
+    explicit FormWindowInterface(FormWindow* window) : QAccessibleWidget(window) {}
+
+    QAccessible::Role role() const override {
+        auto* window = static_cast<FormWindow*>(widget());
+        return window->client()->accessibleName().isEmpty() ? QAccessible::Dialog
+                                                            : QAccessible::Window;
+    }
 };
 
 QAccessibleInterface* gameControls(const QString& className, QObject* object) {

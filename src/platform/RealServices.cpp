@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -58,6 +59,10 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     keepTitleReadable(box);
+    // Screen readers show the icon as a picture: it says what kind of message this is.
+    static const char* const iconNames[] = {"", "Question", "Error", "Warning", "Information"};
+    if (auto* iconLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        iconLabel->setAccessibleName(QString::fromLatin1(iconNames[static_cast<int>(icon)]));
     if (buttons == MessageButtons::YesNo)
         box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {

@@ -83,7 +83,10 @@ steps=0
 end_step() {
     sleep 1
     steps=$((steps + 1))
-    tree >"$shots/screenreader_tree_$steps.txt" 2>&1 || true
+    local walked=$shots/screenreader_tree_$steps.txt faults
+    tree >"$walked" 2>&1 || fail "the game's windows could not be read over the bus (step '$step')"
+    faults=$(tree_faults "$walked")
+    [ -z "$faults" ] || fail "on the bus, at step '$step' (tree in $walked):"$'\n'"$faults"
     {
         echo "## $step"
         spoken_since_mark | sed 's/^/    /'
@@ -122,6 +125,45 @@ expect_not_said() {
 }
 
 tree() { /usr/bin/python3 "$reader" tree Stumpline; }
+
+# The rules every window's tree on the bus follows; prints a line for each one broken.
+#  - A window is a frame or a dialog (or a message box's alert), never a filler, which
+#    screen readers pass over; a described picture behind the controls is a panel.
+#  - Whatever a player acts on, and every picture shown, has a name; a button or a link
+#    that is enabled can be pressed.
+#  - Only the captions whose mnemonic hands the focus to a control label it.
+tree_faults() {
+    awk -F'\t' '
+        function field(key,    i) {
+            for (i = 2; i <= NF; ++i)
+                if (index($i, key "=") == 1) return substr($i, length(key) + 2)
+            return ""
+        }
+        {
+            depth = $1; role = field("role"); name = field("name")
+            actions = field("actions"); relations = field("relations")
+            what = role " \"" name "\""
+            if (depth == 0 && role != "frame" && role != "dialog" && role != "alert")
+                print what " is a window read as " role
+            if (depth == 1 && role == "filler" && name != "")
+                print what " is a described picture that screen readers pass over"
+            # Hidden controls are left out, but not the items of a closed menu or list.
+            shown = field("states") ~ /(^|,)showing(,|$)/ || role ~ /^(menu item|list item)$/
+            if (shown && role ~ /^(push button|combo box|text|password text|link|check box|menu item|list item|image)$/ &&
+                name == "")
+                print "a " role " has no name"
+            if ((role == "push button" || role == "link") && field("states") ~ /(^|,)enabled(,|$)/ &&
+                actions !~ /(^|,)Press(,|$)/)
+                print what " cannot be pressed"
+            n = split(relations, list, ";")
+            for (i = 1; i <= n; ++i) {
+                if (list[i] !~ /^labelled by=/) continue
+                label = substr(list[i], length("labelled by=") + 1)
+                if (label !~ /^(Money|Select Overs|Select Ground)$/)
+                    print what " is labelled by \"" label "\", a caption without a mnemonic"
+            }
+        }' "$1"
+}
 
 # --- The match ---------------------------------------------------------------------
 
@@ -216,5 +258,75 @@ whole_match() {
     end_step
 }
 
+# Keys only, from the splash to the main window.
+keys_to_main_window() {
+    local splash money
+    splash=$(splash_shown)
+    activate "$splash"
+    press Return
+    money=$(money_shown)
+    press Return
+    wait_message_box "$kMessageTitle" >/dev/null
+    press Return
+    main_shown
+}
+
+about_links_readme() {
+    local main about links readme
+
+    begin_step "The main window, by keys"
+    main=$(keys_to_main_window)
+    end_step
+
+    begin_step "F2: the About box"
+    activate "$main"
+    press F2
+    about=$(wait_window "About The Wicketvale")
+    expect_said "This program is not to hurt Indian Cricket Team" "the disclaimer"
+    end_step
+
+    begin_step "Tab, Tab: the developer"
+    press Tab Tab
+    expect_said "Developer Kiran Covedrive" "the developer's credit"
+    end_step
+
+    begin_step "Tab: the photographer"
+    press Tab
+    expect_said "Photos courtsy Tom Sillypoint" "the photographer's credit"
+    end_step
+
+    begin_step "Escape: back to the main window"
+    press Escape
+    wait_gone "$about" "the About box"
+    end_step
+
+    begin_step "Ctrl+L: the links"
+    activate "$main"
+    press ctrl+l
+    links=$(wait_window "Links")
+    end_step
+
+    begin_step "Tab: the next link"
+    press Tab
+    end_step
+
+    begin_step "Escape: back to the main window"
+    press Escape
+    wait_gone "$links" "the links"
+    end_step
+
+    begin_step "Ctrl+R: the readme"
+    activate "$main"
+    press ctrl+r
+    readme=$(wait_window "Readme")
+    expect_said "Readme read only text" "the readme's text box"
+    end_step
+    # The readme's whole text can be read through the text interface.
+    grep -qP '^\d+\trole=text\t.*\ttext=.*Wicketvale.{200,}' "$shots/screenreader_tree_$steps.txt" ||
+        fail "the readme's text is not on the bus as text"
+}
+
 run_scenario "a whole match heard through the screen reader" whole_match
+run_scenario "the About box, the links and the readme heard through the screen reader" \
+    about_links_readme
 echo "transcript: $transcript"

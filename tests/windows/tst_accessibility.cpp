@@ -139,13 +139,17 @@ void TestAccessibility::everyWindowNamesWhatAPlayerCanReach() {
         const QString name = QString::fromLatin1(form->formDesign().name);
         if (window->text(QAccessible::Name).isEmpty())
             faults << name + QStringLiteral(" has no name");
-        // A window is a frame, which screen readers announce, not a filler they skip.
-        if (window->role() != QAccessible::Window)
-            faults << name + QStringLiteral(" is read as role 0x%1, not as a window")
-                                 .arg(QString::number(window->role(), 16));
         // The picture behind the controls is described as well, by a panel named after it.
         QAccessibleInterface* client =
             QAccessible::queryAccessibleInterface(form->window()->client());
+        // A window is a frame or a dialog, which screen readers announce and read, not a
+        // filler they skip: a frame when a panel holds its text, a dialog otherwise.
+        const QAccessible::Role role =
+            client->role() == QAccessible::Pane ? QAccessible::Window : QAccessible::Dialog;
+        if (window->role() != role)
+            faults << name + QStringLiteral(" is read as role 0x%1, not 0x%2")
+                                 .arg(QString::number(window->role(), 16),
+                                      QString::number(role, 16));
         if (form->formDesign().picture && client->text(QAccessible::Name).isEmpty())
             faults << name + QStringLiteral(".client shows a picture without a description");
         if (!client->text(QAccessible::Name).isEmpty() && client->role() != QAccessible::Pane)
@@ -391,8 +395,15 @@ QMap<QString, QStringList> labelsOf(FormWindow* window) {
         if (!accessible)
             continue;
         QStringList names;
-        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
             names << label->text(QAccessible::Name);
+            // The caption names the control back.
+            bool namesBack = false;
+            for (const auto& [other, back] : label->relations(QAccessible::Labelled))
+                namesBack = namesBack || other->object() == control;
+            if (!namesBack)
+                names << QStringLiteral("(which does not name it back)");
+        }
         if (!names.isEmpty())
             labelled[window->objectName() + QLatin1Char('.') + control->objectName()] = names;
     }
