@@ -11,6 +11,9 @@
 # QT_SCALE_FACTOR at that scale, on a screen as many times bigger. Sizes and places are
 # then given as the designs name them and checked in the screen's pixels, times scale.
 #
+# With E2E_KEEP set, the work folder (the game's, the window manager's and any other
+# log a script keeps there) is left in place for a look after the run.
+#
 # Needs Xvfb, openbox, xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
 # scripts/install-deps.sh --tests installs them.
 
