@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <qdrawutil.h>
 #include <QStylePainter>
 
 #include <algorithm>
@@ -36,8 +37,11 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+// The second press of a double click comes as this event alone. Qt's default handling
+// would take it for another press, and its release for a second click: a double click
+// is one click, then one double click.
 void Label::mouseDoubleClickEvent(QMouseEvent* event) {
-    QLabel::mouseDoubleClickEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
 }
@@ -106,7 +110,13 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     // Being the window's default button changes what screen readers hear, not the face.
     option.features &= ~QStyleOptionButton::DefaultButton;
     option.palette = sharedPalette(option.palette);
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (faceColour_.isValid()) {
+        // Sunk while pressed, as the style's face is.
+        const QBrush face(faceColour_);
+        qDrawWinButton(&painter, rect(), option.palette, isDown() || isChecked(), &face);
+    } else {
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    }
 
     const QRect inner = rect().adjusted(2, 2, -2, -2);
     const QPoint shift = isDown() ? QPoint(1, 1) : QPoint(0, 0);
@@ -130,6 +140,11 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
         focus.rect = rect().adjusted(4, 4, -4, -4);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void GraphicalButton::setFaceColour(const QColor& colour) {
+    faceColour_ = colour;
+    update();
 }
 
 void ComboBox::setBackColor(const QColor& colour) {

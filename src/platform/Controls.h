@@ -67,12 +67,17 @@ public:
     using QPushButton::QPushButton;
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
+    // A face colour of its own: the face is flat in that colour inside the ordinary
+    // raised edge, not the style's shaded face.
+    void setFaceColour(const QColor& colour);
+    QColor faceColour() const { return faceColour_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPixmap picture_;
+    QColor faceColour_;
 };
 
 // A one-line text box. Its own class so that screen readers get the game's account of

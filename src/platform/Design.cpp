@@ -266,6 +266,9 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
         setColours(button, {}, d.backColor);
         button->setAutoFillBackground(true);
     }
+    // A button given a colour of its own is a graphical one: its face is flat in it.
+    if (d.backColor.kind == Colour::Kind::Fixed)
+        button->setFaceColour(d.backColor.toQColor());
     if (d.picture)
         button->setPicture(loadPicture(d.picture));
     if (*d.accessibleName)
@@ -375,7 +378,10 @@ Qt::WindowFlags frameFlags(Frame frame) {
     case Frame::None:
         return Qt::Window | Qt::FramelessWindowHint;
     case Frame::FixedSingle:
-        return Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+        // Title bar, system menu and close box; neither minimize nor maximize, which Qt
+        // would otherwise add to a plain window.
+        return Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     case Frame::FixedDialog:
         return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

@@ -52,6 +52,15 @@ scenario_links() {
     page=$(wait_window "Links")
     expect_size "$page" 477 537 "the links page"
     expect_icon "$page" yes "the links page"
+    # A fixed frame with a title bar and a close box: the desktop is asked for neither a
+    # minimize nor a maximize button, nor may it offer those functions (Motif hints:
+    # flags, functions, decorations).
+    local hints flags functions decorations
+    hints=$(xprop -id "$page" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+    read -r flags functions decorations _ <<<"$hints"
+    [ -n "$decorations" ] && ((flags & 2)) && !((decorations & 0x60)) &&
+        { !((flags & 1)) || !((functions & 0x18)); } ||
+        fail "the links page asks for minimize or maximize buttons (Motif hints: ${hints:-none})"
     screenshot links "$page"
     # "Cricinfo" sits at 24,104, 81 by 27.
     xdotool mousemove --window "$page" 64 117 click 1

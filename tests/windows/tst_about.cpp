@@ -71,6 +71,24 @@ void TestAbout::aboutBoxShowsItsDesign() {
     QCOMPARE(child<QLabel>(about, "lblPhoto2")->toolTip(),
              QStringLiteral("Double Click to email him."));
     QCOMPARE(child<QPushButton>(about, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+    {
+        // Its face is flat in its own grey, inside a raised edge: light above and to the
+        // left, dark below and to the right. Only the caption covers any of it.
+        QWidget* sysInfo = child<QPushButton>(about, "cmdSysInfo");
+        const QImage face = sysInfo->grab().toImage();
+        const QRgb grey = qRgb(224, 224, 224);
+        int faceColoured = 0;
+        int inside = 0;
+        for (int y = 2; y < face.height() - 2; ++y) {
+            for (int x = 2; x < face.width() - 2; ++x, ++inside)
+                faceColoured += face.pixel(x, y) == grey;
+        }
+        QVERIFY2(faceColoured * 10 >= inside * 8,
+                 qPrintable(QStringLiteral("%1 of %2").arg(faceColoured).arg(inside)));
+        QVERIFY(qGray(face.pixel(0, 0)) > 224);
+        QVERIFY(qGray(face.pixel(face.width() - 1, face.height() - 1)) < 224);
+        QVERIFY(qGray(face.pixel(face.width() - 2, face.height() - 2)) < 224);
+    }
     QVERIFY(!child<QPushButton>(about, "cmdOKi")->isVisibleTo(window));
     QVERIFY(!child<QLabel>(about, "picIcon")->isVisibleTo(window));
     QCOMPARE(window->focusWidget(), child<PictureButton>(about, "cmdOK"));
@@ -178,6 +196,16 @@ void TestAbout::creditLabelsMailTheirPeople() {
     QCOMPARE(game.launcher.targets.last(),
              "mailto:" + frmAbout::kPhotoMail + "?subject=TheWicketvale");
     QCOMPARE(game.launcher.targets.size(), 2);
+    // A double click as the mouse gives it: a click, then the double click and its
+    // release. It mails each of them once, the developer on the click, the photographer
+    // on the double click.
+    for (QLabel* credit : {developer, photos}) {
+        game.launcher.targets.clear();
+        QTest::mouseClick(credit, Qt::LeftButton);
+        QTest::mouseDClick(credit, Qt::LeftButton);
+        QTest::mouseRelease(credit, Qt::LeftButton);
+        QCOMPARE(game.launcher.targets.size(), 1);
+    }
     QVERIFY(developer->cursor().shape() == Qt::BitmapCursor);
     QVERIFY(photos->cursor().shape() == Qt::BitmapCursor);
     QVERIFY(game.messages.shown.isEmpty());

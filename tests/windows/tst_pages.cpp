@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 #include <QTextBlock>
 
@@ -121,6 +122,23 @@ void TestPages::everyLinkOpensItsOwnAddressOnADoubleClick() {
     QVERIFY(game.launcher.targets.isEmpty());
     QVERIFY(game.shown(WindowKind::Links));
     QVERIFY(game.shown(WindowKind::Main));
+
+    // As a player does it: Tab down the page from the banner, and Enter or Space on
+    // each link as it has the focus opens that link's address, once. (Showing the page
+    // again puts the focus back on the banner.)
+    game.menu("mnuFileLinks");
+    QVERIFY(FakeGame::activate(links.window()));
+    for (int i = 0; i < 16; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QString::fromLatin1(frmLinks::kLinks[i].control));
+        QTest::keyClick(focused, i % 2 ? Qt::Key_Space : Qt::Key_Return);
+        QCOMPARE(game.launcher.targets,
+                 QStringList{QString::fromLatin1(frmLinks::kLinks[i].address)});
+        game.launcher.targets.clear();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QVERIFY(game.shown(WindowKind::Links));
 }
 
 void TestPages::linksCarryTheirDesign() {
