@@ -33,7 +33,8 @@ public:
     registry::Status RegCloseKey(registry::Handle key) override;
 
     // The full path of the first of `programs` found as an executable ordinary file in
-    // a folder of `searchPath`, or the empty text.
+    // a folder of `searchPath`, or the empty text. Relative and empty entries are left
+    // out, and so are folders whose names are not UTF-8.
     static std::string findProgram(const std::string& searchPath,
                                    const std::vector<std::string>& programs);
 

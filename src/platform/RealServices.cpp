@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -78,8 +79,17 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
 void DesktopLauncher::LaunchTarget(const QString& target) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The target goes to xdg-open as one argument: no shell ever sees it, so an '&'
-    // or a quote in an address reaches the browser whole.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+    // or a quote in an address reaches the browser whole. xdg-open itself is looked for
+    // as the system information program is, in the absolute folders of PATH only: a
+    // bare name would let an xdg-open in the current folder run.
+    const char* searchPath = std::getenv("PATH");
+    const std::string xdgOpen =
+        LinuxRegistry::findProgram(searchPath ? searchPath : "", {"xdg-open"});
+    if (xdgOpen.empty()) {
+        qWarning("xdg-open is not on PATH: cannot open %s", qPrintable(target));
+        return;
+    }
+    QProcess::startDetached(QFile::decodeName(xdgOpen.c_str()), {target});
 #else
     const QUrl url = target.contains(QStringLiteral("://")) ||
                              target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)

@@ -172,6 +172,23 @@ scenario_help() {
         fail "xdg-open was run as: $(cat "$work/xdg-open.log") (expected: $expected)"
 }
 
+# F1 with relative folders first on PATH (the current folder, empty, ./bin): an xdg-open
+# planted in the folder the game was started from, or below it, is never run; the one in
+# the absolute folder after them is.
+scenario_help_relative_path() {
+    local main expected
+    main=$(reach_main_window)
+    activate "$main"
+    press F1
+    poll 5 has_log || fail "F1 did not run the xdg-open on PATH within 5s"
+    sleep 0.2
+    [ ! -e "$work/planted.log" ] ||
+        fail "F1 ran an xdg-open from a relative PATH entry: $(cat "$work/planted.log")"
+    expected="1 [$game_dir/help.htm]"
+    [ "$(cat "$work/xdg-open.log")" = "$expected" ] ||
+        fail "xdg-open was run as: $(cat "$work/xdg-open.log") (expected: $expected)"
+}
+
 [ -f "$game_dir/help.htm" ] || fail "there is no help.htm beside the executable in $game_dir"
 odd_dir="$work/Wicket vale's \"game\" & co"
 mkdir -p "$odd_dir" "$work/link"
@@ -186,3 +203,14 @@ run_scenario "money again: typing reaches the box after a click on Start" scenar
 run_scenario "close box and No keep the game" scenario_close_no
 run_scenario "Ctrl+C and Yes end the game" scenario_exit_yes
 run_scenario "F1 opens the help page beside the executable" scenario_help "$work/link/stumpline"
+
+mkdir -p "$work/start/bin"
+for planted in "$work/start/xdg-open" "$work/start/bin/xdg-open"; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$planted" "$work/planted.log" >"$planted"
+    chmod +x "$planted"
+done
+cd "$work/start"
+game_path=".::bin:./bin:$work/bin:/usr/bin:/bin" \
+    run_scenario "F1 with relative folders on PATH runs no xdg-open from them" \
+    scenario_help_relative_path
+cd - >/dev/null

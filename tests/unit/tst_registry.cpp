@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +49,7 @@ private slots:
     void linuxFindsProgram_data();
     void linuxFindsProgram();
     void linuxIgnoresFoldersThatAreNoFullPath();
+    void linuxSkipsFoldersWhoseNamesAreNotUtf8();
     void linuxAnswersOnlyTheInformationPath_data();
     void linuxAnswersOnlyTheInformationPath();
     void linuxPathTooLongForTheReader();
@@ -256,6 +260,34 @@ void TestRegistry::linuxIgnoresFoldersThatAreNoFullPath() {
     const std::string found = LinuxRegistry::findProgram("::.:bin:./bin", {"kinfocenter"});
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QString::fromStdString(found), QString());
+}
+
+void TestRegistry::linuxSkipsFoldersWhoseNamesAreNotUtf8() {
+    // A folder named with a byte that is not UTF-8, and beside it the folder its name
+    // turns into once read as text, the bad byte become U+FFFD. Neither the program in
+    // the first (it could not be started by its name) nor the one in the second (which
+    // is not on PATH) may be the answer; a proper name after them is.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const std::string base = root.path().toStdString();
+    const std::string bad = base + "/tools\xff";
+    const std::string lossy = base + "/tools\xEF\xBF\xBD";
+    for (const std::string& folder : {bad, lossy, base + "/t\xC3\xA9l\xC3\xA9"}) {
+        QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
+        const std::string program = folder + "/hardinfo";
+        // Written through the bytes of its name: QFile would take the lossy one.
+        FILE* out = std::fopen(program.c_str(), "w");
+        QVERIFY(out);
+        std::fputs("#!/bin/sh\n", out);
+        std::fclose(out);
+        QVERIFY(::chmod(program.c_str(), 0755) == 0);
+    }
+    QCOMPARE(LinuxRegistry::findProgram(bad, {"hardinfo"}), std::string());
+    QCOMPARE(LinuxRegistry::findProgram(bad + ":" + base + "/t\xC3\xA9l\xC3\xA9", {"hardinfo"}),
+             base + "/t\xC3\xA9l\xC3\xA9/hardinfo");
+    // Cut off in the middle of a character, or an overlong form of '/': not UTF-8 either.
+    for (const char* odd : {"/x\xC3", "/x\xC0\xAF", "/x\xED\xA0\x80"})
+        QCOMPARE(LinuxRegistry::findProgram(base + odd, {"hardinfo"}), std::string());
 }
 
 void TestRegistry::linuxAnswersOnlyTheInformationPath_data() {
