@@ -23,9 +23,11 @@
 #include <limits>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -245,9 +247,27 @@ bool DiskFileSystem::isOrdinaryFile(const QString& path) {
 }
 
 std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QByteArray& known) {
-    QFile file(path);
+    QFile file;
+#if defined(Q_OS_UNIX)
+    // Opened without waiting and checked as opened: whatever took the file's place
+    // since it was looked at, a named pipe say, would block the open or the read.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return std::nullopt;
+    }
+#else
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
+#endif
     const qint64 size = file.size();
     if (size > largestFile_.value_or(largestHoldable()))
         return std::nullopt;
