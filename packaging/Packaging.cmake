@@ -36,6 +36,46 @@ set(STUMPLINE_RELEASE_DATE_RFC5322
     "${_weekday_name}, ${_day} ${_month_abbreviation} ${_year} 12:00:00 +0000")
 set(STUMPLINE_RELEASE_MONTH "${_month_name} ${_year}")
 
+# --- The same package from the same sources ------------------------------------------
+
+# Every time stamp a build writes, in the resources rcc compiles (into the game and into
+# pictures@2x.rcc) and in the package, is the time of the last commit: two builds of one
+# commit give the same package byte for byte. SOURCE_DATE_EPOCH, when set, wins (a
+# distribution sets it from its changelog); outside a git checkout the release date at
+# noon stands in.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(STUMPLINE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    find_package(Git QUIET)
+    if(Git_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        OUTPUT_VARIABLE STUMPLINE_SOURCE_DATE_EPOCH
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        # A new commit configures again, for its own time.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        OUTPUT_VARIABLE _git_dir
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(_git_dir AND EXISTS ${_git_dir}/logs/HEAD)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_git_dir}/logs/HEAD)
+        endif()
+    endif()
+    if(NOT STUMPLINE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        execute_process(COMMAND date -u -d "${STUMPLINE_RELEASE_DATE} 12:00:00" +%s
+                        OUTPUT_VARIABLE STUMPLINE_SOURCE_DATE_EPOCH
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+endif()
+# rcc takes the time from its environment: every custom command (rcc among them) runs
+# with it set.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+             "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STUMPLINE_SOURCE_DATE_EPOCH}")
+# And so does cpack, through the file it reads before it packs.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT
+     "set(ENV{SOURCE_DATE_EPOCH} @STUMPLINE_SOURCE_DATE_EPOCH@)\n" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
+
 # --- What the package carries besides the install rules of the game ------------------
 
 # The folder of the game inside the package, for the manual page.
@@ -101,5 +141,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-comic-neue, fonts-dej
 # without it. The About box's System Info button starts the first of these it finds.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hardinfo | cpu-x | kinfocenter")
+
+# Whoever builds it, with whatever umask: the same folder permissions and the same
+# archive around them.
+set(CPACK_PRE_BUILD_SCRIPTS ${_packaging}/NormalisePermissions.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${_packaging}/NormaliseArchive.cmake)
 
 include(CPack)

@@ -5,6 +5,8 @@
 #   2. the Debian package made from that build: checked with lintian, installed with
 #      apt-get (through sudo when not root), the installed game played under Xvfb, then
 #      removed again (tests/e2e/package_e2e.sh; screenshots in build/screenshots/package);
+#      then built a second time in build-repro/ and compared byte for byte
+#      (tests/reproducible/same_package.sh);
 #   3. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/), where any finding, a leak included, fails the test;
 #   4. each fuzz target for a fixed number of inputs (build-fuzz/, scripts/fuzz.sh).
@@ -35,10 +37,12 @@ plain_build() {
         ctest --test-dir build --output-on-failure "$@"
 }
 
-# The package of stage 1's build (the package target brings that build up to date first).
+# The package of stage 1's build (the package target brings that build up to date first),
+# then the same package built again in build-repro/ and compared byte for byte.
 package_build() {
     cmake --build build --target package &&
-        tests/e2e/package_e2e.sh build build/screenshots/package
+        tests/e2e/package_e2e.sh build build/screenshots/package &&
+        tests/reproducible/same_package.sh build build-repro
 }
 
 # gcc, as Qt itself is built with it. A debug build keeps the game's own assertions on.
