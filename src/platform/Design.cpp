@@ -3,9 +3,13 @@
 #include "Controls.h"
 #include "PictureButton.h"
 
+#include "LargePicturesDigest.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -16,6 +20,12 @@
 
 #include <map>
 #include <string>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace design {
 
@@ -133,10 +143,25 @@ QString& largePicturesFile() {
     return file;
 }
 
+// Opened once: the content is read into memory and checked first, so that a file that
+// is damaged, or rewritten or cut short beside the running game, never reaches the
+// resource system, which would trust it and read it where it lies.
 void openLargePictures() {
-    static bool opened = false;
-    if (!opened && !largePicturesFile().isEmpty())
-        opened = QResource::registerResource(largePicturesFile());
+    static bool tried = false;
+    static QByteArray held;
+    if (tried || largePicturesFile().isEmpty())
+        return;
+    tried = true;
+    std::optional<QByteArray> content = readLargePictures(largePicturesFile());
+    if (!content) {
+        qWarning("%s is not the file this game was built with: the 1x pictures are drawn "
+                 "bigger",
+                 qPrintable(largePicturesFile()));
+        return;
+    }
+    held = std::move(*content);
+    if (!QResource::registerResource(reinterpret_cast<const uchar*>(held.constData())))
+        held.clear();
 }
 
 qreal screenRatio() {
@@ -182,6 +207,36 @@ QImage loadPictureImage(const char* path) {
     static SharedPictures<QImage> images;
     const qreal ratio = screenRatio();
     return images.get(sharingKey(path, ratio), [&] { return readAtRatio(path, ratio); });
+}
+
+std::optional<QByteArray> readLargePictures(const QString& file) {
+    QFile opened;
+#if defined(Q_OS_UNIX)
+    // Opened without waiting and checked as opened: a named pipe in its place would
+    // block the open.
+    const int handle = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size != kLargePicturesSize ||
+        !opened.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return std::nullopt;
+    }
+#else
+    opened.setFileName(file);
+    if (!opened.open(QIODevice::ReadOnly) || opened.size() != kLargePicturesSize)
+        return std::nullopt;
+#endif
+    QByteArray content = opened.read(kLargePicturesSize + 1);
+    if (content.size() != kLargePicturesSize)
+        return std::nullopt;
+    const QByteArray expected(reinterpret_cast<const char*>(kLargePicturesSha256),
+                              sizeof kLargePicturesSha256);
+    if (QCryptographicHash::hash(content, QCryptographicHash::Sha256) != expected)
+        return std::nullopt;
+    return content;
 }
 
 void registerLargePictures(const QString& folder) {

@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QCursor>
 #include <QFont>
@@ -12,6 +13,8 @@
 #include <QRect>
 #include <QString>
 #include <Qt>
+
+#include <optional>
 
 class QWidget;
 class QLabel;
@@ -81,6 +84,10 @@ QCursor pointerCursor(const char* path, QPoint hotSpot);
 // available beside the 1x ones built into the game, from the moment a scaled screen
 // first needs them. Without the file, every screen gets the 1x pictures.
 void registerLargePictures(const QString& folder);
+// The content of the @2x pictures' file when it is the one the game was built with: an
+// ordinary file of the size and SHA-256 built in. Anything else (damaged, truncated,
+// a named pipe, a folder) gives nothing, and every screen gets the 1x pictures.
+std::optional<QByteArray> readLargePictures(const QString& file);
 
 // A picture decoded straight to the size it is shown at, for pictures stretched into a
 // box much smaller than themselves: the full-size picture is never held.
