@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLockFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTime>
 #include <QUrl>
@@ -19,6 +21,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -164,14 +167,60 @@ std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const
     return value.toString();
 }
 
+// Saving is best effort and never makes the player wait. QSettings would take the
+// file's lock (Stumpline.conf.lock) and wait for it without end: on a lock that is a
+// pipe or a folder for good, on an empty or garbled one (a game killed as it saved
+// leaves one) for half a minute. Here the lock is tried once, and a save that cannot
+// have it is dropped. Holding it, the game writes the whole file anew beside the old
+// one and renames it into place, so the file is never torn.
 void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
                                   const QString& value) {
     const QString path = fileName();
     if (!usableSettingsFile(path))
         return;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(section + QLatin1Char('/') + key, value);
-    settings.sync();
+    const QFileInfo file(path);
+    if (!QDir().mkpath(file.absolutePath()))
+        return;
+    const QString lockPath = path + QStringLiteral(".lock");
+    const QFileInfo lockInfo(lockPath);
+    // Only an ordinary file can be a lock: reading anything else could block.
+    if ((lockInfo.exists() || lockInfo.isSymLink()) && (!lockInfo.isFile() || lockInfo.isSymLink()))
+        return;
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(0))
+        return;
+
+    // What a save cut short by a kill left: the temporary copies a save renames into
+    // place. No other save runs while the lock is held.
+    const QString copyPrefix = file.fileName() + QLatin1Char('.');
+    for (const QFileInfo& stray : QDir(file.absolutePath())
+                                      .entryInfoList({copyPrefix + QStringLiteral("*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System)) {
+        // Qt names them after the file and six random letters and digits; a name of
+        // six small letters alone (".backup") may be the player's own and stays.
+        static const QRegularExpression copy(
+            QStringLiteral("^(new|new\\.lock|(new\\.)?(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6})$"));
+        if (copy.match(stray.fileName().mid(copyPrefix.size())).hasMatch())
+            QFile::remove(stray.filePath());
+    }
+
+    // The new file: what the old one holds, with the setting changed. (Its own QSettings
+    // lock, on a name no one else uses, is free.)
+    const QString newPath = path + QStringLiteral(".new");
+    {
+        const QSettings current(path, QSettings::IniFormat);
+        QSettings next(newPath, QSettings::IniFormat);
+        for (const QString& name : current.allKeys())
+            next.setValue(name, current.value(name));
+        next.setValue(section + QLatin1Char('/') + key, value);
+        next.sync();
+        if (next.status() != QSettings::NoError) {
+            QFile::remove(newPath);
+            return;
+        }
+    }
+    if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(newPath);
 }
 
 namespace {

@@ -7,10 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -22,6 +29,9 @@ private slots:
     void changesFromOutsideAreSeenAtTheNextRead();
     void storesThatAreNotFilesAreLeftAlone_data();
     void storesThatAreNotFilesAreLeftAlone();
+    void aSaveNeverWaitsForTheLock_data();
+    void aSaveNeverWaitsForTheLock();
+    void aSaveClearsWhatAKilledSaveLeft();
     void settingsLiveInTheUsersOwnHome_data();
     void settingsLiveInTheUsersOwnHome();
 };
@@ -133,6 +143,103 @@ void TestSettings::storesThatAreNotFilesAreLeftAlone() {
     QVERIFY(after.exists() && !after.isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{"Stumpline.conf"});
+}
+
+// The lock a save takes, as a killed game, another program or a hostile one may leave
+// it. A save never waits on it: one that cannot have it is dropped, and the file is as
+// it was. A lock left by a game killed long ago is cleared.
+void TestSettings::aSaveNeverWaitsForTheLock_data() {
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("none") << "none" << true;
+    QTest::newRow("a named pipe") << "fifo" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("empty, just made") << "empty" << false;
+    QTest::newRow("garbled, just made") << "garbled" << false;
+    QTest::newRow("held by a game still running") << "held" << false;
+    QTest::newRow("garbled, from long ago") << "stale" << true;
+}
+
+void TestSettings::aSaveNeverWaitsForTheLock() {
+    QFETCH(QString, lock);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stumpline.conf");
+    const QString lockPath = path + ".lock";
+    QtSettingsStore store(path);
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "1");
+    QCOMPARE(tips::readSetting(store), 1);
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    QLockFile holder(lockPath);
+    if (lock == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    } else if (lock == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("Stumpline.conf.lock"));
+    } else if (lock == "held") {
+        QVERIFY(holder.tryLock(0));
+    } else if (lock != "none") {
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (lock != "empty")
+            file.write("\x01\x02 not a lock\n");
+        QVERIFY(file.flush());
+        if (lock == "stale")
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
+    // Were the save to wait on a pipe for a writer, the guard would be the one to end
+    // the wait, and the test fails on that.
+    std::atomic<bool> done = false;
+    std::atomic<bool> unblocked = false;
+    std::thread guard([&] {
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done || lock != "fifo")
+            return;
+        unblocked = true;
+        const int writer = ::open(QFile::encodeName(lockPath).constData(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
+    done = true;
+    guard.join();
+    QVERIFY(!unblocked);
+    QCOMPARE(tips::readSetting(store), saved ? 0 : 1);
+    if (!saved) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    // Whatever is in the lock's place is left as it is, but a lock the save took.
+    const QFileInfo after(lockPath);
+    QCOMPARE(after.exists(), lock != "none" && lock != "stale");
+}
+
+// What a save killed between writing its copy and renaming it leaves is cleared by the
+// next save; the player's own files beside it stay.
+void TestSettings::aSaveClearsWhatAKilledSaveLeft() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stumpline.conf");
+    const QStringList strays = {"Stumpline.conf.aB3xQz", "Stumpline.conf.new",
+                                "Stumpline.conf.new.Zq81Lm", "Stumpline.conf.new.lock"};
+    const QStringList kept = {"Stumpline.conf.backup", "Stumpline.conf.a1", "Other.conf.aB3xQz"};
+    for (const QString& name : strays + kept) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\n");
+    }
+    QtSettingsStore store(path);
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
+    QCOMPARE(tips::readSetting(store), 0);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList expected = kept + QStringList{"Stumpline.conf"};
+    expected.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestSettings::settingsLiveInTheUsersOwnHome_data() {
