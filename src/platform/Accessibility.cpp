@@ -114,46 +114,87 @@ public:
     }
 };
 
-// One line drawn on a client area, read as plain text.
-class PrintedLineInterface : public QAccessibleInterface {
+// A part of a control that is no widget of its own, such as a line drawn on a client
+// area or an entry of a list: a child of its control's interface, with none of its own.
+template <class Owner> class PartInterface : public QAccessibleInterface {
 public:
-    PrintedLineInterface(ClientArea* area, int line) : area_(area), line_(line) {}
+    PartInterface(Owner* owner, int index) : owner_(owner), index_(index) {}
 
-    bool isValid() const override { return area_ && line_ < area_->printedLineCount(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return area_ ? area_->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
-        return area_ ? QAccessible::queryAccessibleInterface(area_.data()) : nullptr;
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<Owner> owner_;
+    int index_;
+};
+
+// A control's parts, each registered with Qt the first time it is asked for and let go
+// with the control's interface.
+template <class Part, class Owner> class Parts {
+public:
+    Parts() = default;
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+    ~Parts() {
+        for (QAccessible::Id id : std::as_const(ids_)) {
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    QAccessibleInterface* at(Owner* owner, int index) const {
+        while (ids_.size() <= index)
+            ids_.append(
+                QAccessible::registerAccessibleInterface(new Part(owner, int(ids_.size()))));
+        return QAccessible::accessibleInterface(ids_.at(index));
+    }
+    // The part's index, or -1 for an interface that is none of them.
+    int indexOf(const QAccessibleInterface* part) const {
+        for (qsizetype index = 0; index < ids_.size(); ++index) {
+            if (QAccessible::accessibleInterface(ids_.at(index)) == part)
+                return int(index);
+        }
+        return -1;
+    }
+
+private:
+    mutable QList<QAccessible::Id> ids_;
+};
+
+// One line drawn on a client area, read as plain text.
+class PrintedLineInterface : public PartInterface<ClientArea> {
+public:
+    using PartInterface::PartInterface;
+
+    bool isValid() const override { return owner_ && index_ < owner_->printedLineCount(); }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return {};
-        return area_->printedLine(line_);
+        return owner_->printedLine(index_);
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid())
             return {};
-        const QRect local = area_->printedLineRect(line_);
-        return QRect(area_->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = owner_->printedLineRect(index_);
+        return QRect(owner_->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {
         QAccessible::State state;
         state.readOnly = true;
-        if (!area_ || !area_->isVisible())
+        if (!owner_ || !owner_->isVisible())
             state.invisible = true;
         return state;
     }
-
-private:
-    QPointer<ClientArea> area_;
-    int line_;
 };
 
 // The client area: its controls, then each line drawn on it. It is a button when a
@@ -161,12 +202,6 @@ private:
 class ClientAreaInterface : public QAccessibleWidget {
 public:
     explicit ClientAreaInterface(ClientArea* area) : QAccessibleWidget(area) {}
-    ~ClientAreaInterface() override {
-        for (QAccessible::Id id : std::as_const(lines_)) {
-            if (QAccessible::accessibleInterface(id))
-                QAccessible::deleteAccessibleInterface(id);
-        }
-    }
 
     ClientArea* area() const { return static_cast<ClientArea*>(object()); }
 
@@ -191,18 +226,12 @@ public:
         const int line = index - controls;
         if (line >= area()->printedLineCount())
             return nullptr;
-        while (lines_.size() <= line) {
-            auto* printed = new PrintedLineInterface(area(), int(lines_.size()));
-            lines_.append(QAccessible::registerAccessibleInterface(printed));
-        }
-        return QAccessible::accessibleInterface(lines_.at(line));
+        return lines_.at(area(), line);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (qsizetype line = 0; line < lines_.size(); ++line) {
-            if (QAccessible::accessibleInterface(lines_.at(line)) == child)
-                return QAccessibleWidget::childCount() + int(line);
-        }
+        if (const int line = lines_.indexOf(child); line >= 0)
+            return QAccessibleWidget::childCount() + line;
         return QAccessibleWidget::indexOfChild(child);
     }
 
@@ -222,7 +251,7 @@ public:
     }
 
 private:
-    mutable QList<QAccessible::Id> lines_;
+    Parts<PrintedLineInterface, ClientArea> lines_;
 };
 
 // A text box. Qt's own account of a line edit reports its text attributes as empty
@@ -354,32 +383,22 @@ private:
 };
 
 // One entry of a drop-down list.
-class ComboItemInterface : public QAccessibleInterface {
+class ComboItemInterface : public PartInterface<QComboBox> {
 public:
-    ComboItemInterface(QComboBox* combo, int index) : combo_(combo), index_(index) {}
+    using PartInterface::PartInterface;
 
-    bool isValid() const override { return combo_ && index_ < combo_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return combo_ ? combo_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return combo_ ? QAccessible::queryAccessibleInterface(combo_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return owner_ && index_ < owner_->count(); }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
             return {};
-        return combo_->itemText(index_);
+        return owner_->itemText(index_);
     }
-    void setText(QAccessible::Text, const QString&) override {}
     // Where the list shows the entry: only the current one, in the closed list's field.
     QRect rect() const override {
         if (!isValid() || !isCurrent())
             return {};
-        return QRect(combo_->mapToGlobal(QPoint(0, 0)), combo_->size());
+        return QRect(owner_->mapToGlobal(QPoint(0, 0)), owner_->size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
@@ -390,17 +409,14 @@ public:
         if (!isValid())
             return state;
         state.selected = isCurrent();
-        state.focused = isCurrent() && combo_->hasFocus();
-        state.invisible = !isCurrent() || !combo_->isVisible();
-        state.disabled = !combo_->isEnabled();
+        state.focused = isCurrent() && owner_->hasFocus();
+        state.invisible = !isCurrent() || !owner_->isVisible();
+        state.disabled = !owner_->isEnabled();
         return state;
     }
 
 private:
-    bool isCurrent() const { return combo_->currentIndex() == index_; }
-
-    QPointer<QComboBox> combo_;
-    int index_;
+    bool isCurrent() const { return owner_->currentIndex() == index_; }
 };
 
 // A drop-down list. On this desktop Qt gives a list's current entry as its name, which
@@ -418,12 +434,6 @@ public:
             focus.setChild(index);
             QAccessible::updateAccessibility(&focus);
         });
-    }
-    ~ComboBoxInterface() override {
-        for (QAccessible::Id id : std::as_const(items_)) {
-            if (QAccessible::accessibleInterface(id))
-                QAccessible::deleteAccessibleInterface(id);
-        }
     }
 
     QComboBox* combo() const { return static_cast<QComboBox*>(object()); }
@@ -444,18 +454,10 @@ public:
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= combo()->count())
             return nullptr;
-        while (items_.size() <= index) {
-            auto* item = new ComboItemInterface(combo(), int(items_.size()));
-            items_.append(QAccessible::registerAccessibleInterface(item));
-        }
-        return QAccessible::accessibleInterface(items_.at(index));
+        return items_.at(combo(), index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (qsizetype index = 0; index < items_.size(); ++index) {
-            if (QAccessible::accessibleInterface(items_.at(index)) == child)
-                return int(index);
-        }
-        return -1;
+        return items_.indexOf(child);
     }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
@@ -495,7 +497,7 @@ public:
     }
 
 private:
-    mutable QList<QAccessible::Id> items_;
+    Parts<ComboItemInterface, QComboBox> items_;
 };
 
 // A window of the game. A screen reader announces a window by its title as it opens,

@@ -1,7 +1,9 @@
 #pragma once
-// A small reader for the rich-text documents the game ships (the readme). It knows
-// the handful of things those documents use and skips the rest; damaged input gives
-// whatever text could be read, never a crash or a hang.
+// A small reader for rich-text documents: the game's own readme, and what word
+// processors write when someone edits it (fields, code pages, symbol fonts, lists,
+// footnotes, hidden text and the usual character formats). What it does not know it
+// skips; damaged input gives whatever text could be read, never a crash or a hang, and
+// never costs more than a small multiple of its own size.
 
 #include <QByteArray>
 
@@ -13,5 +15,10 @@ namespace rtf {
 // keep the document's face names, so the game's font substitutes apply to them;
 // sizes are pixel sizes at 96 dots per inch, like every other font of the game.
 void read(const QByteArray& document, QTextDocument& into);
+
+// The bytes the reader's own tables (fonts, colours, lists) hold after reading
+// `document`, besides the text it fills in. Damaged tables must not make this outgrow
+// the input.
+qsizetype tableBytes(const QByteArray& document);
 
 } // namespace rtf

@@ -1,5 +1,6 @@
 // The real per-user store, on files of the test's own.
 
+#include "fakes/PipeGuard.h"
 #include "match/TipsSetting.h"
 #include "platform/RealServices.h"
 
@@ -11,13 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -191,24 +186,9 @@ void TestSettings::aSaveNeverWaitsForTheLock() {
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                      QFileDevice::FileModificationTime));
     }
-    // Were the save to wait on a pipe for a writer, the guard would be the one to end
-    // the wait, and the test fails on that.
-    std::atomic<bool> done = false;
-    std::atomic<bool> unblocked = false;
-    std::thread guard([&] {
-        for (int i = 0; i < 500 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done || lock != "fifo")
-            return;
-        unblocked = true;
-        const int writer = ::open(QFile::encodeName(lockPath).constData(), O_WRONLY);
-        if (writer >= 0)
-            ::close(writer);
-    });
-    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
-    done = true;
-    guard.join();
-    QVERIFY(!unblocked);
+    QVERIFY(returnsWithoutAWriter(QFile::encodeName(lockPath), [&] {
+        store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
+    }));
     QCOMPARE(tips::readSetting(store), saved ? 0 : 1);
     if (!saved) {
         QFile file(path);

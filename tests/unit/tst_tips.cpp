@@ -1,23 +1,19 @@
 #include "match/TipList.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
+#include "fakes/PipeGuard.h"
 #include "platform/RealServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Allocations through operator new can be made to fail, to see what running out of
 // memory leaves behind. The address sanitizer brings an operator new of its own.
@@ -350,28 +346,14 @@ void TestTips::fileTooBigToHoldIsRefused() {
 }
 
 // A tip file swapped for a named pipe after the game looked at it: reading it gives
-// nothing, at once. Were the read to wait for a writer, the guard below would be the
-// one to end the wait, and the test fails on that.
+// nothing, at once.
 void TestTips::aPipeInTheFilesPlaceIsNotRead() {
     QTemporaryDir folder;
     const QByteArray pipe = QFile::encodeName(folder.filePath("MATCH.TXT"));
     QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
-    std::atomic<bool> done = false;
-    std::atomic<bool> unblocked = false;
-    std::thread guard([&] {
-        for (int i = 0; i < 500 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done)
-            return;
-        unblocked = true;
-        const int writer = ::open(pipe.constData(), O_WRONLY);
-        if (writer >= 0)
-            ::close(writer);
-    });
-    const std::optional<QByteArray> content = DiskFileSystem().readAll(QFile::decodeName(pipe), {});
-    done = true;
-    guard.join();
-    QVERIFY(!unblocked);
+    std::optional<QByteArray> content;
+    QVERIFY(returnsWithoutAWriter(
+        pipe, [&] { content = DiskFileSystem().readAll(QFile::decodeName(pipe), {}); }));
     QCOMPARE(content, std::nullopt);
 }
 

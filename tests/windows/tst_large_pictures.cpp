@@ -3,6 +3,7 @@
 // crash or a hang. On a screen scaled by 2 (QT_SCALE_FACTOR), in a process of its own:
 // the game opens that file once.
 
+#include "fakes/PipeGuard.h"
 #include "platform/Design.h"
 
 #include <QDir>
@@ -13,13 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const QString kBuilt = QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR "/pictures@2x.rcc");
@@ -84,27 +79,13 @@ void TestLargePictures::onlyTheFileBuiltWithTheGameIsTaken() {
         QCOMPARE(*read, builtContent());
 }
 
-// Were the open to wait for a writer, the guard would be the one to end the wait.
 void TestLargePictures::aPipeInItsPlaceIsNotWaitedFor() {
     QTemporaryDir folder;
     const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pictures@2x.rcc")));
     QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
-    std::atomic<bool> done = false;
-    std::atomic<bool> unblocked = false;
-    std::thread guard([&] {
-        for (int i = 0; i < 500 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (done)
-            return;
-        unblocked = true;
-        const int writer = ::open(pipe.constData(), O_WRONLY);
-        if (writer >= 0)
-            ::close(writer);
-    });
-    const std::optional<QByteArray> read = design::readLargePictures(QFile::decodeName(pipe));
-    done = true;
-    guard.join();
-    QVERIFY(!unblocked);
+    std::optional<QByteArray> read;
+    QVERIFY(returnsWithoutAWriter(
+        pipe, [&] { read = design::readLargePictures(QFile::decodeName(pipe)); }));
     QVERIFY(!read);
 }
 
