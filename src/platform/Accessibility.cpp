@@ -23,6 +23,21 @@ QString withoutMnemonic(const QString& text) {
     return plain;
 }
 
+// The part of a text from start to end (-1: to its end), as a text interface gives it,
+// offsets out of range brought within it.
+QString textBetween(const QString& all, int start, int end) {
+    start = qBound(0, start, int(all.size()));
+    end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
+    return all.mid(start, end - start);
+}
+
+// Text without attributes, as one run over all of it.
+QString oneRun(int characterCount, int* start, int* end) {
+    *start = 0;
+    *end = characterCount;
+    return {};
+}
+
 // A label: text, a picture, a box holding other controls, or, when it answers the
 // mouse, a button or a link that can be pressed.
 class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterface {
@@ -321,18 +336,10 @@ public:
     void setCursorPosition(int position) override { box()->setCursorPosition(position); }
 
     // The text, as shown: a password box gives its marks, not what was typed.
-    QString text(int start, int end) const override {
-        const QString all = shown();
-        start = qBound(0, start, int(all.size()));
-        end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
-        return all.mid(start, end - start);
-    }
+    QString text(int start, int end) const override { return textBetween(shown(), start, end); }
     int characterCount() const override { return int(shown().size()); }
-    QString attributes(int offset, int* start, int* end) const override {
-        Q_UNUSED(offset);
-        *start = 0;
-        *end = characterCount();
-        return {};
+    QString attributes(int, int* start, int* end) const override {
+        return oneRun(characterCount(), start, end);
     }
 
     QRect characterRect(int offset) const override {
@@ -481,19 +488,14 @@ public:
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override {
-        const QString all = combo()->currentText();
-        start = qBound(0, start, int(all.size()));
-        end = end < 0 ? int(all.size()) : qBound(start, end, int(all.size()));
-        return all.mid(start, end - start);
+        return textBetween(combo()->currentText(), start, end);
     }
     int characterCount() const override { return int(combo()->currentText().size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
+        return oneRun(characterCount(), start, end);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "Design.h"
 
 #include "Controls.h"
+#include "OrdinaryFile.h"
 #include "PictureButton.h"
 
 #include "LargePicturesDigest.h"
@@ -20,12 +21,6 @@
 
 #include <map>
 #include <string>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace design {
 
@@ -200,7 +195,8 @@ QImage readAtRatio(const char* path, qreal ratio) {
 QPixmap loadPicture(const char* path) {
     static SharedPictures<QPixmap> pictures;
     const qreal ratio = screenRatio();
-    return pictures.get(sharingKey(path, ratio), [&] { return forShowing(readAtRatio(path, ratio)); });
+    return pictures.get(sharingKey(path, ratio),
+                        [&] { return forShowing(readAtRatio(path, ratio)); });
 }
 
 QImage loadPictureImage(const char* path) {
@@ -211,24 +207,8 @@ QImage loadPictureImage(const char* path) {
 
 std::optional<QByteArray> readLargePictures(const QString& file) {
     QFile opened;
-#if defined(Q_OS_UNIX)
-    // Opened without waiting and checked as opened: a named pipe in its place would
-    // block the open.
-    const int handle = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
+    if (!openOrdinaryFile(opened, file, QIODevice::ReadOnly) || opened.size() != kLargePicturesSize)
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size != kLargePicturesSize ||
-        !opened.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return std::nullopt;
-    }
-#else
-    opened.setFileName(file);
-    if (!opened.open(QIODevice::ReadOnly) || opened.size() != kLargePicturesSize)
-        return std::nullopt;
-#endif
     QByteArray content = opened.read(kLargePicturesSize + 1);
     if (content.size() != kLargePicturesSize)
         return std::nullopt;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -60,6 +61,16 @@ private:
     QWindow* window_;
     std::function<void()> exposed_;
 };
+
+// Runs the event loop, taking no input, until what `arm` sets up quits it or the time
+// is up.
+void waitTakingNoInput(int ms, const std::function<void(QEventLoop&)>& arm) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    arm(loop);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // The window Show last asked the desktop to activate.
 QPointer<QWidget> lastShown;
 
@@ -68,21 +79,17 @@ QPointer<QWidget> lastShown;
 // main window in between, and screen readers would announce it. The window shown takes
 // the focus first, within a short wait taking no input.
 void handOverFocus(QWidget* leaving) {
-    QWidget* next = lastShown;
+    const QPointer<QWidget> next = lastShown;
     if (!next || next == leaving || !leaving->isActiveWindow() || !next->isVisible() ||
         next->isActiveWindow())
         return;
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&] {
-        if (!next || next->isActiveWindow())
-            loop.quit();
+    waitTakingNoInput(kFocusWaitMs, [&](QEventLoop& loop) {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&] {
+            if (!next || next->isActiveWindow())
+                loop.quit();
+        });
+        QObject::connect(next, &QObject::destroyed, &loop, &QEventLoop::quit);
     });
-    QObject::connect(next, &QObject::destroyed, &loop, &QEventLoop::quit);
-    timeout.start(kFocusWaitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 } // namespace
 
@@ -396,17 +403,14 @@ void Form::refresh() {
     // taking no input, then paint.
     QWindow* handle = window_->windowHandle();
     if (window_->isVisible() && handle && !handle->isExposed()) {
-        QEventLoop loop;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
         bool exposed = false;
-        auto* watcher = new ExposeWatcher(handle, [&] {
-            exposed = true;
-            loop.quit();
+        ExposeWatcher* watcher = nullptr;
+        waitTakingNoInput(kExposeWaitMs, [&](QEventLoop& loop) {
+            watcher = new ExposeWatcher(handle, [&] {
+                exposed = true;
+                loop.quit();
+            });
         });
-        timeout.start(kExposeWaitMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (!exposed)
             delete watcher; // never on screen: stop watching
     }

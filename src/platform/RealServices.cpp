@@ -1,6 +1,7 @@
 #include "RealServices.h"
 
 #include "LinuxRegistry.h"
+#include "OrdinaryFile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLockFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,17 +21,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -182,9 +181,9 @@ void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
     if (!QDir().mkpath(file.absolutePath()))
         return;
     const QString lockPath = path + QStringLiteral(".lock");
-    const QFileInfo lockInfo(lockPath);
-    // Only an ordinary file can be a lock: reading anything else could block.
-    if ((lockInfo.exists() || lockInfo.isSymLink()) && (!lockInfo.isFile() || lockInfo.isSymLink()))
+    // Only an ordinary file can be a lock, and not through a link: reading anything
+    // else could block.
+    if (!usableSettingsFile(lockPath) || QFileInfo(lockPath).isSymLink())
         return;
     QLockFile lock(lockPath);
     if (!lock.tryLock(0))
@@ -297,26 +296,8 @@ bool DiskFileSystem::isOrdinaryFile(const QString& path) {
 
 std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QByteArray& known) {
     QFile file;
-#if defined(Q_OS_UNIX)
-    // Opened without waiting and checked as opened: whatever took the file's place
-    // since it was looked at, a named pipe say, would block the open or the read.
-    const int handle =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
+    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                   QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return std::nullopt;
-    }
-#else
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-#endif
     const qint64 size = file.size();
     if (size > largestFile_.value_or(largestHoldable()))
         return std::nullopt;

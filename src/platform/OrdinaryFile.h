@@ -1,0 +1,11 @@
+#pragma once
+// Opening a file the game reads but does not own (a tip file, the @2x pictures) safely.
+
+#include <QFile>
+#include <QString>
+
+// Opens the file at `path` for reading into `file`, only when it is an ordinary file.
+// It is opened without waiting and checked as opened: whatever took the file's place
+// since anyone looked at it, a named pipe say, would otherwise block the open or the
+// read. False, with `file` closed, for anything else or a file that cannot be opened.
+bool openOrdinaryFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
