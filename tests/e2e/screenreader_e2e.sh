@@ -258,24 +258,11 @@ whole_match() {
     end_step
 }
 
-# Keys only, from the splash to the main window.
-keys_to_main_window() {
-    local splash money
-    splash=$(splash_shown)
-    activate "$splash"
-    press Return
-    money=$(money_shown)
-    press Return
-    wait_message_box "$kMessageTitle" >/dev/null
-    press Return
-    main_shown
-}
-
 about_links_readme() {
     local main about links readme
 
     begin_step "The main window, by keys"
-    main=$(keys_to_main_window)
+    main=$(reach_main_window)
     end_step
 
     begin_step "F2: the About box"
