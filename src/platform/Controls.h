@@ -70,7 +70,6 @@ public:
     // A face colour of its own: the face is flat in that colour inside the ordinary
     // raised edge, not the style's shaded face.
     void setFaceColour(const QColor& colour);
-    QColor faceColour() const { return faceColour_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
