@@ -87,6 +87,9 @@ void frmMOpt::buildControls(FormWindow& window) {
 
 void frmMOpt::Form_Load() {
     ui().txtMoney->setText(nav_.get<frmMoney>().txtSum()->text());
+    // A box given its text shows the beginning of it; QLineEdit::setText leaves the
+    // caret, and so the view, at the end.
+    ui().txtMoney->setCursorPosition(0);
     ui().cboOvers->setCurrentText(QStringLiteral("50"));
     ui().cboGround->setCurrentText(QStringLiteral("Lords"));
 }

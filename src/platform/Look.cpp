@@ -1,9 +1,13 @@
 #include "Look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <iterator>
 
@@ -54,12 +58,65 @@ QPalette designPalette() {
     }
     return palette;
 }
+// Fusion, with the focus shown as the designs show it. Qt 6.4's QFusionStyle draws
+// PE_FrameFocusRect only once the keyboard has moved the focus in a window
+// (State_KeyboardFocusChange), and then as a faint rounded frame in the highlight colour
+// that a coloured button face swallows: a window opened, or a button clicked, showed no
+// focus at all. Here every control with the focus shows it from the start, as a dotted
+// rectangle: every other pixel of a one-pixel line, black on a light face and white on a
+// dark one. A button's face then carries the dots alone, without Fusion's outline.
+class DesignStyle : public QProxyStyle {
+public:
+    DesignStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect) {
+            drawDottedFocus(option, painter);
+            return;
+        }
+        if (element == PE_PanelButtonCommand) {
+            // Fusion draws a drop-down list's face as a button's: there its highlighted
+            // frame is the mark, shown from the start too.
+            QStyleOption face(*option);
+            if (qobject_cast<const QAbstractButton*>(widget))
+                face.state &= ~State_KeyboardFocusChange;
+            else if (face.state & State_HasFocus)
+                face.state |= State_KeyboardFocusChange;
+            QProxyStyle::drawPrimitive(element, &face, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    static void drawDottedFocus(const QStyleOption* option, QPainter* painter) {
+        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+        const QColor face = focus && focus->backgroundColor.isValid()
+                                ? focus->backgroundColor
+                                : option->palette.color(QPalette::Button);
+        const QColor dots = face.value() >= 128 ? Qt::black : Qt::white;
+        const QRect r = option->rect;
+        if (r.width() < 1 || r.height() < 1)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        // Dense4Pattern is a checkerboard anchored to the device, so the dots stay in
+        // step round the corners whatever the rectangle's position.
+        const QBrush brush(dots, Qt::Dense4Pattern);
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), brush);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
+        painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
+        painter->restore();
+    }
+};
 } // namespace
 
 void keepDesignLook() {
     // The style first: setting it hands out the theme's palettes for some kinds of
     // widget, which the application palette set next takes back again.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new DesignStyle);
     // Every role of every group is set, so a theme changed while the game runs, which
     // fills in only the roles an application leaves unset, finds none to change.
     QApplication::setPalette(designPalette());

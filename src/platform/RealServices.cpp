@@ -1,5 +1,6 @@
 #include "RealServices.h"
 
+#include "GameFolder.h"
 #include "LinuxRegistry.h"
 #include "OrdinaryFile.h"
 
@@ -93,7 +94,8 @@ void DesktopLauncher::LaunchTarget(const QString& target) {
         qWarning("xdg-open is not on PATH: cannot open %s", qPrintable(target));
         return;
     }
-    QProcess::startDetached(QFile::decodeName(xdgOpen.c_str()), {target});
+    QProcess::startDetached(QFile::decodeName(xdgOpen.c_str()),
+                            {gamefolder::forAnotherProgram(target)});
 #else
     const QUrl url = target.contains(QStringLiteral("://")) ||
                              target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)
@@ -144,13 +146,14 @@ QtSettingsStore::QtSettingsStore(const QString& iniFile) : iniFile_(iniFile) {}
 QString QtSettingsStore::fileName() {
     if (!iniFile_) {
         // The application name is the executable's name without its extension.
-        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString name = gamefolder::executableName();
         const QString folder =
             userConfigFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"),
                              homeFromPasswordDatabase);
-        iniFile_ = folder.isEmpty() ? QString()
-                                    : folder + QLatin1Char('/') + name + QLatin1Char('/') + name +
-                                          QStringLiteral(".conf");
+        iniFile_ = folder.isEmpty() || name.isEmpty()
+                       ? QString()
+                       : folder + QLatin1Char('/') + name + QLatin1Char('/') + name +
+                             QStringLiteral(".conf");
     }
     return *iniFile_;
 }
@@ -262,9 +265,15 @@ QByteArray contentBuffer(qint64 size) {
     return buffer;
 }
 
+// How much more than its size said a file may give: enough for a line or two added while
+// it is read. A file that gives more is no tip file: a /proc or /sys file reports a size
+// of 0 and may read on without end (/proc/self/pagemap, hundreds of gigabytes).
+constexpr qint64 kGrowthWhileRead = 1024 * 1024;
+
 // Fills content from `filled` on to the end of the file. The file may have shrunk or
-// grown since its size was taken: the content ends where the file does.
-bool readRest(QFile& file, QByteArray& content, qint64 filled) {
+// grown since its size was taken: the content ends where the file does, and no further
+// than `largest` bytes, past which the file is not read at all.
+bool readRest(QFile& file, QByteArray& content, qint64 filled, qint64 largest) {
     while (filled < content.size()) {
         const qint64 got = file.read(content.data() + filled, content.size() - filled);
         if (got < 0)
@@ -278,7 +287,7 @@ bool readRest(QFile& file, QByteArray& content, qint64 filled) {
     char more[64 * 1024];
     for (;;) {
         const qint64 got = file.read(more, sizeof more);
-        if (got < 0)
+        if (got < 0 || content.size() + got > largest)
             return false;
         if (got == 0)
             return true;
@@ -299,7 +308,8 @@ std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QBy
     if (!openOrdinaryFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     const qint64 size = file.size();
-    if (size > largestFile_.value_or(largestHoldable()))
+    const qint64 largest = largestFile_.value_or(largestHoldable());
+    if (size > largest)
         return std::nullopt;
 
     QByteArray content;
@@ -327,7 +337,7 @@ std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QBy
     } else {
         content = contentBuffer(size);
     }
-    if (!readRest(file, content, filled))
+    if (!readRest(file, content, filled, std::min(largest, size + kGrowthWhileRead)))
         return std::nullopt;
     return content;
 }
@@ -369,7 +379,7 @@ Services realServices() {
 #if defined(Q_OS_UNIX)
     services.registry = &registry;
 #endif
-    services.executableFolder = [] { return QCoreApplication::applicationDirPath(); };
+    services.executableFolder = [] { return gamefolder::folder(); };
     services.quit = [](int code) { QCoreApplication::exit(code); };
     return services;
 }

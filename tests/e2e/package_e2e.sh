@@ -127,6 +127,11 @@ command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$kDesktopEntry")
 game=$(PATH=$kSessionPath command -v "$command" || true)
 [ "$game" = /usr/games/stumpline ] ||
     { echo "FAIL: the desktop entry runs '$command', found as '$game', not the package's /usr/games/stumpline" >&2; exit 1; }
+# The installed command answers --version as its package's version says.
+package_version=$(dpkg-query -W -f='${Version}' "$kPackage")
+[ "$("$game" --version)" = "stumpline ${package_version%%-*}" ] ||
+    problem "'$game --version' printed '$("$game" --version)', not 'stumpline ${package_version%%-*}'"
+
 # The game's own folder, as the package lists it.
 app_dir=$(dirname "$(dpkg -L "$kPackage" | grep '/MATCH\.TXT$')")
 

@@ -157,9 +157,8 @@ scenario_exit_yes() {
 
 has_log() { [ -s "$work/xdg-open.log" ]; }
 
-# F1 hands the help page beside the executable to the desktop, whole, as one argument.
-# The game runs from a folder whose name a shell would split, through a link as the
-# installed game is: the page is looked for where the program really is.
+# F1 hands the help page beside the executable to the desktop, whole, as one argument:
+# help_target, the page where the program really is.
 scenario_help() {
     local main expected
     main=$(reach_main_window)
@@ -167,7 +166,7 @@ scenario_help() {
     press F1
     poll 5 has_log || fail "F1 did not run xdg-open within 5s"
     sleep 0.2 # a second call would be a fault too
-    expected="1 [$odd_dir/help.htm]"
+    expected="1 [$help_target]"
     [ "$(cat "$work/xdg-open.log")" = "$expected" ] ||
         fail "xdg-open was run as: $(cat "$work/xdg-open.log") (expected: $expected)"
 }
@@ -195,6 +194,37 @@ mkdir -p "$odd_dir" "$work/link"
 cp "$game_exe" "$game_dir/help.htm" "$odd_dir/"
 ln -s "$odd_dir/$(basename "$game_exe")" "$work/link/stumpline"
 
+# The command line, before any desktop: usage and version on standard output, exit 0,
+# no window; without a display, one line that says so and exit 1.
+expect_command_line() {
+    local expected_rc=$1 expected_out=$2 expected_err=$3 rc=0
+    shift 3
+    timeout 20 "$@" >"$work/cli.out" 2>"$work/cli.err" || rc=$?
+    [ "$rc" -eq "$expected_rc" ] || fail "'${*: -1}' ended with $rc, not $expected_rc: $(cat "$work/cli.err")"
+    if [ -z "$expected_out" ]; then
+        [ ! -s "$work/cli.out" ] || fail "'${*: -1}' printed '$(cat "$work/cli.out")'"
+    else
+        grep -qE "$expected_out" "$work/cli.out" ||
+            fail "'${*: -1}' printed '$(cat "$work/cli.out")', not /$expected_out/"
+    fi
+    [ "$(cat "$work/cli.err")" = "$expected_err" ] ||
+        fail "'${*: -1}' wrote to its error output: $(cat "$work/cli.err")"
+}
+version=$(sed -n 's/^project(Stumpline VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+for option in --help -h; do
+    expect_command_line 0 '^Usage: stumpline \[--help\] \[--version\]$' "" \
+        env -u DISPLAY -u WAYLAND_DISPLAY "$game_exe" "$option"
+done
+for option in --version -v; do
+    expect_command_line 0 "^stumpline ${version//./\\.}\$" "" \
+        env -u DISPLAY -u WAYLAND_DISPLAY "$game_exe" "$option"
+done
+expect_command_line 1 "" "stumpline: cannot open a display; start the game on a desktop" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game_exe"
+expect_command_line 1 "" "stumpline: cannot open a display; start the game on a desktop" \
+    env DISPLAY=:987 -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game_exe"
+echo "PASS: --help and --version print and exit; no display is one line and exit 1"
+
 start_desktop
 echo "Desktop on $DISPLAY; screenshots in $shots"
 run_scenario "splash alone, a click opens the money dialog" scenario_splash_click
@@ -202,7 +232,18 @@ run_scenario "money refused, then taken" scenario_money
 run_scenario "money again: typing reaches the box after a click on Start" scenario_money_again
 run_scenario "close box and No keep the game" scenario_close_no
 run_scenario "Ctrl+C and Yes end the game" scenario_exit_yes
-run_scenario "F1 opens the help page beside the executable" scenario_help "$work/link/stumpline"
+# From a folder whose name a shell would split, through a link as the installed game is.
+help_target="$odd_dir/help.htm" run_scenario "F1 opens the help page beside the executable" \
+    scenario_help "$work/link/stumpline"
+# From a folder whose name is not UTF-8: no text names it, so the page goes as a file URL
+# of the folder's bytes.
+latin1_dir="$work/caf"$'\xe9'
+mkdir -p "$latin1_dir"
+cp "$game_exe" "$game_dir/help.htm" "$latin1_dir/"
+help_target="file://$(/usr/bin/python3 -c 'import sys, urllib.parse
+print(urllib.parse.quote(sys.argv[1].encode("utf-8", "surrogateescape"), safe="/~"))' \
+    "$latin1_dir")/help.htm" run_scenario "F1 from a folder whose name is not UTF-8" \
+    scenario_help "$latin1_dir/$(basename "$game_exe")"
 
 mkdir -p "$work/start/bin"
 for planted in "$work/start/xdg-open" "$work/start/bin/xdg-open"; do

@@ -1,10 +1,11 @@
+#include "fakes/PipeGuard.h"
 #include "match/TipList.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
-#include "fakes/PipeGuard.h"
 #include "platform/RealServices.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +82,8 @@ private slots:
     void rereadingKeepsUnchangedContentOnce_data();
     void rereadingKeepsUnchangedContentOnce();
     void fileTooBigToHoldIsRefused();
+    void fileThatReadsPastItsSize_data();
+    void fileThatReadsPastItsSize();
     void aPipeInTheFilesPlaceIsNotRead();
     void runningOutOfMemoryLeavesTheListAsItWas();
     void settingNumber_data();
@@ -343,6 +346,28 @@ void TestTips::fileTooBigToHoldIsRefused() {
     QCOMPARE(DiskFileSystem(std::nullopt).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
     QCOMPARE(DiskFileSystem(10).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
     QCOMPARE(DiskFileSystem(9).readAll(file.fileName(), {}), std::nullopt);
+}
+
+// Files that report a size of 0 and give more: a short one is read whole, one that reads
+// on without end is refused once it is far past its size.
+void TestTips::fileThatReadsPastItsSize_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a short /proc file") << "/proc/self/status" << true;
+    QTest::newRow("a /proc file without end") << "/proc/self/pagemap" << false;
+}
+
+void TestTips::fileThatReadsPastItsSize() {
+    QFETCH(QString, target);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    const QString link = folder.filePath("MATCH.TXT");
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(QFileInfo(link).size(), 0);
+    const std::optional<QByteArray> content = DiskFileSystem().readAll(link, {});
+    QCOMPARE(content.has_value(), read);
+    if (read)
+        QVERIFY(content->startsWith("Name:"));
 }
 
 // A tip file swapped for a named pipe after the game looked at it: reading it gives

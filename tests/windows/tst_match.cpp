@@ -67,6 +67,7 @@ class TestMatch : public QObject {
 private slots:
     void wholeRoadOfAMatch();
     void secondMatchKeepsChoicesButDrawsAfresh();
+    void longAmountShowsItsBeginning();
     void tipsSettingDecidesWhetherTheWindowsOpen_data();
     void tipsSettingDecidesWhetherTheWindowsOpen();
     void resultsSkippedWhenTheSettingTurnsOffMidMatch();
@@ -389,6 +390,24 @@ void TestMatch::conditionsAndResultsCannotBeClosedFromTheFrame() {
     }
 }
 
+// The options window's money box is given the amount by the game: like any box given
+// its text, it shows the beginning of it, not the end.
+void TestMatch::longAmountShowsItsBeginning() {
+    MatchGame game(QStringLiteral("w") + QString(400, QLatin1Char('9')));
+    game.nav.Show(WindowKind::MOpt);
+    auto* box = child<QLineEdit>(game.get<frmMOpt>(), "txtMoney");
+    QCOMPARE(box->cursorPosition(), 0);
+    // Drawn as a box holding only the amount's first characters, as far as those go.
+    QLineEdit reference(QStringLiteral("w9"), box->parentWidget());
+    reference.setFont(box->font());
+    reference.setPalette(box->palette());
+    reference.setGeometry(box->geometry());
+    const QImage shown = box->grab().toImage();
+    const QImage start = reference.grab().toImage();
+    const int glyphs = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("w9"));
+    QCOMPARE(shown.copy(0, 0, glyphs, shown.height()), start.copy(0, 0, glyphs, start.height()));
+}
+
 void TestMatch::tipFilesThatAreNotThere_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("fallback");
@@ -397,6 +416,7 @@ void TestMatch::tipFilesThatAreNotThere_data() {
     QTest::newRow("unreadable") << "unreadable" << true;
     QTest::newRow("too big to hold") << "too big" << true;
     QTest::newRow("memory runs out while reading") << "no memory" << true;
+    QTest::newRow("reads on without end") << "endless" << true;
     QTest::newRow("empty file") << "empty" << false;
 }
 
@@ -424,6 +444,8 @@ void TestMatch::tipFilesThatAreNotThere() {
         QFile::remove(game.folder.filePath(name));
         if (how == "folder")
             QVERIFY(QDir(game.folder.path()).mkdir(name));
+        else if (how == "endless")
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), game.folder.filePath(name)));
         else if (how != "missing")
             game.writeFile(name, how == "empty" ? QByteArray() : QByteArray("fine\r\n"));
     }
