@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
     # The package's checkers; strace, which watches the installed game read its tip
     # files, and tesseract, which reads the tip the game shows off the screen.
     packages+=(lintian appstream desktop-file-utils strace tesseract-ocr)
+    # Google Benchmark for the benchmarks under bench/ that time code of the game.
+    packages+=(libbenchmark-dev)
     # The package built twice must be the same: git gives the last commit's time, and
     # diffoscope shows where two packages differ when they do.
     packages+=(git diffoscope-minimal)

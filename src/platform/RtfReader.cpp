@@ -44,6 +44,8 @@ constexpr std::size_t kMaxListOverrides = 1024;
 constexpr int kLevels = 9;
 constexpr qsizetype kMaxLevelText = 64;
 constexpr int kWindows1252 = 1252;
+// A property of our own that only tells formats apart (see charFormat).
+constexpr int kFamilyHash = QTextFormat::UserProperty;
 
 // Windows-1252 is Latin-1 but for 0x80..0x9F; its five holes read as U+FFFD.
 constexpr char16_t kWindows1252High[32] = {
@@ -320,6 +322,7 @@ struct Format {
     QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
     bool strike = false;
     bool hidden = false;
+    bool deleted = false; // a tracked deletion: gone once changes are accepted
     Position position = Position::Normal;
     QFont::Capitalization caps = QFont::MixedCase;
     int colour = 0;     // 0: the default colour
@@ -376,7 +379,9 @@ bool isSkippedDestination(QByteArrayView word) {
         "revtbl",       "revtim",   "rsidtbl",    "rxe",
         "stylesheet",   "subject",  "tc",         "template",
         "themedata",    "title",    "txe",        "userprops",
-        "xe",           "xmlnstbl", "filetbl",    "colorschememapping"};
+        "xe",           "xmlnstbl", "filetbl",    "colorschememapping",
+        "pgdsctbl",     "fchars",   "lchars",     "mmathPr",
+        "nextfile",     "pnseclvl"};
     return std::any_of(std::begin(kSkipped), std::end(kSkipped),
                        [word](const char* name) { return word == QByteArrayView(name); });
 }
@@ -666,7 +671,7 @@ private:
         switch (destination()) {
         case Destination::Text: {
             const Group& here = groups_.back();
-            if (unit == 0 || here.format.hidden)
+            if (unit == 0 || !shown(here.format))
                 return;
             if (here.numberText && !paragraphStarted_) {
                 if (numberText_.isEmpty())
@@ -733,6 +738,9 @@ private:
     void paragraph() {
         settleStar();
         if (swallowedAsFallback() || destination() != Destination::Text)
+            return;
+        // A deleted paragraph mark joins its paragraph to the next.
+        if (groups_.back().format.deleted)
             return;
         if (!paragraphStarted_ && (groups_.back().list > 0 || !numberText_.isEmpty()))
             startParagraph();
@@ -938,6 +946,8 @@ private:
             format().strike = on;
         else if (word == "v")
             format().hidden = on;
+        else if (word == "deleted")
+            format().deleted = on;
         else if (word == "super")
             format().position = on ? Position::Super : Position::Normal;
         else if (word == "sub")
@@ -1112,7 +1122,7 @@ private:
     }
 
     void footnoteMark() {
-        if (destination() != Destination::Text || groups_.back().format.hidden)
+        if (destination() != Destination::Text || !shown(groups_.back().format))
             return;
         startParagraph();
         appendMadeUp(QString::number(qint64{footnoteStart_} + footnotes_++), groups_.back().format);
@@ -1124,17 +1134,28 @@ private:
             {"nestcell", u'\t'},      {"column", u'\u2028'},  {"qmspace", u'\u2005'},
             {"emdash", u'\u2014'},    {"endash", u'\u2013'},  {"bullet", u'\u2022'},
             {"lquote", u'\u2018'},    {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'},
-            {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'}, {"enspace", u'\u2002'}};
+            {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'}, {"enspace", u'\u2002'},
+            {"softline", u'\u2028'},  {"zwj", u'\u200D'},     {"zwnj", u'\u200C'},
+            {"ltrmark", u'\u200E'},   {"rtlmark", u'\u200F'}, {"zwbo", u'\u200B'},
+            {"zwnbo", u'\uFEFF'}};
         for (const auto& [name, unit] : kSpecials)
             if (word == QByteArrayView(name))
                 return unit;
         return 0;
     }
 
+    static bool shown(const Format& format) { return !format.hidden && !format.deleted; }
+
     QTextCharFormat charFormat(const Format& format) const {
         QTextCharFormat out;
-        if (const Font* font = fontOf(format.font); font && !font->name.isEmpty())
+        if (const Font* font = fontOf(format.font); font && !font->name.isEmpty()) {
             out.setFontFamilies(QStringList{font->name}); // the substitutes map it
+            // Qt 6.4's QTextFormat hashes every string list alike, so formats that differ
+            // only by their families share one hash, and QTextFormatCollection compares
+            // each new run with all of them: reading grew with the fonts in use. The
+            // family again as a plain string gives each its own hash.
+            out.setProperty(kFamilyHash, font->name);
+        }
         // The game's fonts are pixel sizes at 96 dots per inch.
         out.setProperty(QTextFormat::FontPixelSize, qRound(format.halfPoints * 96.0 / 144.0));
         out.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);

@@ -264,6 +264,35 @@ void TestRtf::wordProcessorText_data() {
     QTest::newRow("separators") << wordProcessorDocument("a\\nestcell b\\qmspace c\\column d")
                                 << u"a\tb\u2005c\u2028d"_qs;
 
+    QTest::newRow("breaks") << wordProcessorDocument("a\\page b\\sect c\\column d\\softline e")
+                            << u"a\nb\nc\u2028d\u2028e"_qs;
+    QTest::newRow("zero-width and direction marks")
+        << wordProcessorDocument("a\\zwj b\\zwnj c\\ltrmark d\\rtlmark e\\zwbo f\\zwnbo g")
+        << u"a\u200db\u200cc\u200ed\u200fe\u200bf\ufeffg"_qs;
+
+    // Tracked changes read as accepted: deletions go, insertions stay.
+    QTest::newRow("tracked deletion") << wordProcessorDocument("a{\\deleted DELETED}b") << "ab";
+    QTest::newRow("deleted0 ends a deletion")
+        << wordProcessorDocument("a\\deleted\\revauthdel1 x\\deleted0 b") << "ab";
+    QTest::newRow("v0 does not show a deletion")
+        << wordProcessorDocument("{\\deleted\\v x\\v0 y}z") << "z";
+    QTest::newRow("tracked insertion")
+        << wordProcessorDocument("a{\\revised\\revauth1 new}b") << "anewb";
+    QTest::newRow("deleted paragraph mark joins paragraphs")
+        << wordProcessorDocument("one{\\deleted  gone\\par }two\\par three") << "onetwo\nthree";
+    QTest::newRow("deleted footnote mark")
+        << wordProcessorDocument("a{\\deleted\\super\\chftn}b") << "ab";
+
+    // Tables word processors write without \* that hold no text of the document.
+    QTest::newRow("page styles")
+        << wordProcessorDocument("{\\pgdsctbl{\\pgdsc0\\pgdscuse195\\pgwsxn11906\\pghsxn16838"
+                                 "\\marglsxn1134\\margrsxn1134\\margtsxn1134\\margbsxn1134"
+                                 "\\pgdscnxt0 Default;}}a")
+        << "a";
+    for (const char* name : {"fchars", "lchars", "mmathPr", "nextfile", "pnseclvl"})
+        QTest::addRow("unstarred %s", name)
+            << wordProcessorDocument("a{\\" + QByteArray(name) + " x{y}}b") << "ab";
+
     QTest::newRow("unicode copy of upr")
         << wordProcessorDocument("{\\upr{\\'3f\\'3f}{\\*\\ud{\\u1055?\\u1088?}}}!")
         << u"\u041f\u0440!"_qs;
