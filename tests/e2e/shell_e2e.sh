@@ -222,7 +222,7 @@ done
 expect_command_line 1 "" "stumpline: cannot open a display; start the game on a desktop" \
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game_exe"
 expect_command_line 1 "" "stumpline: cannot open a display; start the game on a desktop" \
-    env DISPLAY=:987 -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game_exe"
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 "$game_exe"
 echo "PASS: --help and --version print and exit; no display is one line and exit 1"
 
 start_desktop
