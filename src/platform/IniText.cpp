@@ -110,6 +110,7 @@ QString unescapedKey(QByteArrayView key) {
 }
 
 const char kHexDigits[] = "0123456789ABCDEF";
+const char kByteOrderMark[] = "\xef\xbb\xbf";
 
 // (iniEscapedKey)
 QByteArray escapedKey(const QString& key) {
@@ -318,12 +319,14 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
 struct Entry {
     Line line;
     QString key;
+    qsizetype section; // the heading it is under; -1: none
 };
 
 // A section heading: its group ("" for the general one, else the name and '/') and
 // where its body starts and ends.
 struct Section {
     QString group;
+    qsizetype headingStart = 0;
     qsizetype headingEnd = 0; // end of the heading's line
     qsizetype lastEntryEnd = -1;
 };
@@ -335,7 +338,7 @@ struct Parsed {
 
 Parsed parse(const QByteArray& data) {
     Parsed parsed;
-    qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype pos = data.startsWith(kByteOrderMark) ? 3 : 0;
     QString group; // the general section until a heading
     Line line;
     while (nextLine(data, pos, line)) {
@@ -349,13 +352,14 @@ Parsed parse(const QByteArray& data) {
                 group = QLatin1StringView(name.mid(1)) + QLatin1Char('/');
             else
                 group = unescapedKey(name) + QLatin1Char('/');
-            parsed.sections.push_back({group, line.end});
+            parsed.sections.push_back({group, line.start, line.end});
             continue;
         }
         if (line.equals == -1)
             continue;
         const QByteArray key = data.mid(line.start, line.equals - line.start).trimmed();
-        parsed.entries.push_back({line, group + unescapedKey(key)});
+        parsed.entries.push_back(
+            {line, group + unescapedKey(key), qsizetype(parsed.sections.size()) - 1});
         if (!parsed.sections.empty())
             parsed.sections.back().lastEntryEnd = line.end;
     }
@@ -365,6 +369,14 @@ Parsed parse(const QByteArray& data) {
 // The key as QSettings keeps it: no empty parts between slashes.
 QString normalisedKey(const QString& key) {
     return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// A byte order mark at the start stays first.
+qsizetype startOfPhysicalLine(const QByteArray& data, qsizetype pos) {
+    const qsizetype first = data.startsWith(kByteOrderMark) ? 3 : 0;
+    while (pos > first && data.at(pos - 1) != '\n' && data.at(pos - 1) != '\r')
+        --pos;
+    return pos;
 }
 
 qsizetype endOfPhysicalLine(const QByteArray& data, qsizetype pos) {
@@ -419,17 +431,24 @@ QByteArray withValue(const QByteArray& text, const QString& key, const QString& 
     if (found)
         return result;
 
-    // QSettings puts a key in the section named by its first part.
+    // QSettings puts a key in the section named by its first part, and writes sections
+    // and the keys in each in the order of their names. A new line goes where QSettings
+    // would put it, so that a file QSettings wrote stays what it would write.
     const qsizetype slash = wanted.indexOf(QLatin1Char('/'));
     const QString sectionName = slash == -1 ? QString() : wanted.left(slash);
     const QString group = slash == -1 ? QString() : sectionName + QLatin1Char('/');
-    const QByteArray line =
-        escapedKey(slash == -1 ? wanted : wanted.mid(slash + 1)) + '=' + escaped;
-    for (auto section = parsed.sections.rbegin(); section != parsed.sections.rend(); ++section) {
-        if (section->group != group)
+    const QString name = wanted.mid(group.size());
+    const QByteArray line = escapedKey(name) + '=' + escaped;
+    for (qsizetype index = qsizetype(parsed.sections.size()) - 1; index >= 0; --index) {
+        const Section& section = parsed.sections[size_t(index)];
+        if (section.group != group)
             continue;
+        for (const Entry& entry : parsed.entries) {
+            if (entry.section == index && entry.key.mid(group.size()) > name)
+                return result.insert(startOfPhysicalLine(text, entry.line.start), line + '\n');
+        }
         const qsizetype at = endOfPhysicalLine(
-            text, section->lastEntryEnd == -1 ? section->headingEnd : section->lastEntryEnd);
+            text, section.lastEntryEnd == -1 ? section.headingEnd : section.lastEntryEnd);
         return result.insert(at, '\n' + line + (at == text.size() ? "\n" : ""));
     }
 
@@ -438,12 +457,17 @@ QByteArray withValue(const QByteArray& text, const QString& key, const QString& 
         heading = "General";
     else if (heading.compare("general", Qt::CaseInsensitive) == 0)
         heading = "%General";
+    heading = '[' + heading + "]\n" + line + '\n';
+    for (const Section& section : parsed.sections) {
+        if (section.group.chopped(section.group.isEmpty() ? 0 : 1) > sectionName)
+            return result.insert(startOfPhysicalLine(text, section.headingStart), heading + '\n');
+    }
     if (!result.isEmpty()) {
         if (!result.endsWith('\n') && !result.endsWith('\r'))
             result += '\n';
         result += '\n';
     }
-    return result + '[' + heading + "]\n" + line + '\n';
+    return result + heading;
 }
 
 } // namespace ini

@@ -17,8 +17,8 @@ std::optional<QString> value(const QByteArray& text, const QString& key);
 
 // `text` with `key` ("Section/Name") set to `value`, and every other byte as it was:
 // the player's comments, order and spelling stay. A line that sets the key is changed
-// where it is; a missing key is added at the end of its section, a missing section at
-// the end of the text. A new line is written as QSettings writes it.
+// where it is; a missing key or section is added where QSettings would write it, in the
+// order of the names. A new line is written as QSettings writes it.
 QByteArray withValue(const QByteArray& text, const QString& key, const QString& value);
 
 } // namespace ini

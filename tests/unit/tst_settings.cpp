@@ -538,7 +538,17 @@ void TestSettings::theFileIsWhatQSettingsWrites() {
     const QByteArray others = "[General]\ntop=1\n\n[Match]\nOvers=20\nground=\"Lord, s\"\n\n"
                               "[Options]\nA%20first=x\nShow%20Tips%20at%20Startup=1\nzz=2\n\n"
                               "[Zeta]\nlist=a, b\n";
-    for (const QByteArray& start : {QByteArray(), others, QByteArray("[Match]\nOvers=20\n")}) {
+    // Files QSettings wrote: none, one with the setting, and ones where the setting or
+    // its section is new and goes before, between or after what is there.
+    const QList<QByteArray> starts = {QByteArray(),
+                                      others,
+                                      "[Match]\nOvers=20\n",
+                                      "[Zeta]\nb=1\n",
+                                      "[General]\ntop=1\n\n[Alpha]\na=1\n\n[Zeta]\nb=1\n",
+                                      "[Options]\nA=1\nzz=2\n",
+                                      "[Options]\nA=1\n\n[Zeta]\nb=1\n",
+                                      "[Options]\nzz=2\n"};
+    for (const QByteArray& start : starts) {
         QTemporaryDir dir;
         const QString ours = dir.filePath("ours.conf");
         const QString theirs = dir.filePath("theirs.conf");
@@ -552,7 +562,10 @@ void TestSettings::theFileIsWhatQSettingsWrites() {
             QSettings settings(theirs, QSettings::IniFormat);
             settings.setValue(settingKey(), value);
         }
-        QCOMPARE(contentOf(ours), contentOf(theirs));
+        QVERIFY2(contentOf(ours) == contentOf(theirs),
+                 ("from " + start.toPercentEncoding() + ": " + contentOf(ours).toPercentEncoding() +
+                  " written, not " + contentOf(theirs).toPercentEncoding())
+                     .constData());
         QCOMPARE(store.GetSetting(tips::kSettingSection, tips::kSettingKey), value);
         QCOMPARE(readByQSettings(contentOf(ours)).value(settingKey()).toString(), value);
     }
@@ -586,6 +599,8 @@ void TestSettings::aPlayersOwnFileReadsTheSame_data() {
         << QByteArray("Options\\Show%20Tips%20at%20Startup=1\n[Sound]\nvolume=7\n");
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Options]\n"
                                                    "Show%20Tips%20at%20Startup=1\n");
+    QTest::newRow("byte order mark, the section new") << QByteArray("\xef\xbb\xbf[Zeta]\nb=1\n");
+    QTest::newRow("comment before a later key") << QByteArray("[Options]\na=1\n; about z\nz=2\n");
     QTest::newRow("garbage") << QByteArray("\x00\xff\x13[[[=\n\x01", 9);
     QTest::newRow("values of other types")
         << QByteArray("[Sound]\nsize=@Size(3 4)\nlist=a, \"b,c\", d\nempty=@Invalid()\n"
@@ -611,8 +626,10 @@ void TestSettings::aPlayersOwnFileReadsTheSame() {
     expected.remove(settingKey());
     QCOMPARE(after, expected);
     QCOMPARE(store.GetSetting(tips::kSettingSection, tips::kSettingKey), QStringLiteral("0"));
-    // The player's lines are all still there.
-    for (const QByteArray& line : content.split('\n')) {
+    // The player's lines are all still there, and a byte order mark stays first.
+    const QByteArray mark = "\xef\xbb\xbf";
+    QCOMPARE(written.startsWith(mark), content.startsWith(mark));
+    for (const QByteArray& line : content.mid(content.startsWith(mark) ? 3 : 0).split('\n')) {
         if (!line.contains("Startup"))
             QVERIFY2(written.contains(line), line.constData());
     }
