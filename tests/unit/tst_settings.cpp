@@ -496,6 +496,14 @@ void TestSettings::aPipeSwappedInNeverBlocks() {
         }
     });
     QtSettingsStore store(path);
+    // A save that finds the pipe in the file's place is dropped with a warning, as it
+    // should be; those warnings are expected here.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.contains(QStringLiteral("not a file the game can read")))
+                previous(type, context, message);
+        });
     QElapsedTimer clock;
     clock.start();
     const bool returned = returnsWithoutAWriter(pipe, [&] {
@@ -507,6 +515,7 @@ void TestSettings::aPipeSwappedInNeverBlocks() {
     });
     stop = true;
     swapper.join();
+    qInstallMessageHandler(previous);
     QVERIFY(returned);
     struct stat status {};
     QCOMPARE(::lstat(pipe.constData(), &status), 0);
