@@ -375,6 +375,9 @@ void TestSettings::aFileThePlayerCannotWriteIsLeftAlone() {
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(player) != 0))
             ::_exit(10);
+        // The file must be within the player's reach, or the test proves nothing.
+        if (::access(QFile::encodeName(target).constData(), R_OK) != 0)
+            ::_exit(12);
         static bool warned = false;
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
             warned = warned || type == QtWarningMsg;
@@ -386,6 +389,8 @@ void TestSettings::aFileThePlayerCannotWriteIsLeftAlone() {
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 12)
+        QSKIP("the folder for temporary files is out of another user's reach");
     QCOMPARE(WEXITSTATUS(status), 0); // 11: saved, or dropped without a warning
     QCOMPARE(contentOf(target), content);
     QCOMPARE(modeOf(target), mode_t(0444));
@@ -458,7 +463,7 @@ void TestSettings::backToBackSavesAreAllKept() {
             store.SaveSetting(tips::kSettingSection, tips::kSettingKey, value);
         else
             store.SaveSetting("Match", "Overs", value);
-        const QString last = QString::number(i % 2 == 0 ? i - 1 : i - 1);
+        const QString last = QString::number(i - 1);
         const auto ours = store.GetSetting(tips::kSettingSection, tips::kSettingKey);
         const auto overs = store.GetSetting("Match", "Overs");
         const bool kept = i % 2 == 0 ? ours == value && (i == 0 || overs == last)
