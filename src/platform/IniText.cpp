@@ -210,8 +210,10 @@ QByteArray escapedValue(const QString& value) {
     return result;
 }
 
-void chopTrailingSpaces(QString& text) {
-    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
+// Spaces and tabs at the end, but none a backslash escape gave.
+void chopTrailingSpaces(QString& text, qsizetype limit) {
+    while (text.size() > limit &&
+           (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
         text.chop(1);
 }
 
@@ -227,6 +229,7 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
     QByteArray run; // UTF-8 bytes not yet decoded
     bool inQuotes = false;
     bool currentQuoted = false;
+    qsizetype chopLimit = 0;
     isList = false;
     const auto flush = [&] {
         current += QString::fromUtf8(run);
@@ -241,6 +244,9 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
     while (i < text.size()) {
         const char c = text.at(i);
         if (c == '\\') {
+            // What a backslash gives is never chopped, nor what came before it.
+            flush();
+            chopLimit = current.size();
             ++i;
             if (i >= text.size())
                 break;
@@ -248,31 +254,29 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
             bool known = false;
             for (const auto& pair : escapes) {
                 if (e == pair[0]) {
-                    flush();
                     current += QLatin1Char(pair[1]);
                     known = true;
                     break;
                 }
             }
-            if (known)
-                continue;
-            if (e == 'x' || (e >= '0' && e <= '7')) {
+            if (known) {
+                // nothing more to read
+            } else if (e == 'x' || (e >= '0' && e <= '7')) {
                 const bool hex = e == 'x';
-                if (hex && (i >= text.size() || !isHexDigit(uchar(text.at(i)))))
-                    continue;
-                uint code = hex ? 0 : uint(e - '0');
-                while (i < text.size()) {
-                    const char d = text.at(i);
-                    if (hex && isHexDigit(uchar(d)))
-                        code = (code << 4) + uint(QByteArray(1, d).toUInt(nullptr, 16));
-                    else if (!hex && d >= '0' && d <= '7')
-                        code = (code << 3) + uint(d - '0');
-                    else
-                        break;
-                    ++i;
+                if (!hex || (i < text.size() && isHexDigit(uchar(text.at(i))))) {
+                    uint code = hex ? 0 : uint(e - '0');
+                    while (i < text.size()) {
+                        const char d = text.at(i);
+                        if (hex && isHexDigit(uchar(d)))
+                            code = (code << 4) + uint(QByteArray(1, d).toUInt(nullptr, 16));
+                        else if (!hex && d >= '0' && d <= '7')
+                            code = (code << 3) + uint(d - '0');
+                        else
+                            break;
+                        ++i;
+                    }
+                    current += QChar(char16_t(code));
                 }
-                flush();
-                current += QChar(char16_t(code));
             } else if (e == '\n' || e == '\r') {
                 if (i < text.size()) {
                     const char next = text.at(i);
@@ -280,6 +284,7 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
                         ++i;
                 }
             }
+            chopLimit = current.size();
             continue;
         }
         if (c == '"') {
@@ -293,10 +298,11 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
         if (c == ',' && !inQuotes) {
             flush();
             if (!currentQuoted)
-                chopTrailingSpaces(current);
+                chopTrailingSpaces(current, chopLimit);
             isList = true;
             items += current;
             current.clear();
+            chopLimit = 0;
             currentQuoted = false;
             ++i;
             skipSpaces(i);
@@ -310,7 +316,7 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
     }
     flush();
     if (!currentQuoted)
-        chopTrailingSpaces(current);
+        chopTrailingSpaces(current, chopLimit);
     items += current;
     return items;
 }
@@ -410,9 +416,46 @@ std::optional<QString> value(const QByteArray& text, const QString& key) {
     return std::nullopt;
 }
 
-QByteArray withValue(const QByteArray& text, const QString& key, const QString& value) {
+namespace {
+// Each key line's key and value text, in order: those of `key` in `ours`, the others
+// in `others`.
+void entryTexts(const QByteArray& text, const QString& key, QList<QByteArray>& ours,
+                QList<std::pair<QString, QByteArray>>& others) {
+    for (const Entry& entry : parse(text).entries) {
+        qsizetype from = entry.line.equals + 1;
+        while (from < entry.line.end && (text.at(from) == ' ' || text.at(from) == '\t'))
+            ++from;
+        const QByteArray value = text.mid(from, entry.line.end - from);
+        if (entry.key == key)
+            ours += value;
+        else
+            others.push_back({entry.key, value});
+    }
+}
+
+QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped);
+} // namespace
+
+std::optional<QByteArray> withValue(const QByteArray& text, const QString& key,
+                                    const QString& value) {
     const QString wanted = normalisedKey(key);
     const QByteArray escaped = escapedValue(value);
+    const QByteArray result = changed(text, wanted, escaped);
+    // A text that ends in an open quote or a backslash would take the new line into
+    // its last value. The change stands only when it reads as meant: the key with the
+    // value, every other line as before.
+    QList<QByteArray> oursBefore, oursAfter;
+    QList<std::pair<QString, QByteArray>> othersBefore, othersAfter;
+    entryTexts(text, wanted, oursBefore, othersBefore);
+    entryTexts(result, wanted, oursAfter, othersAfter);
+    if (othersAfter != othersBefore || oursAfter.isEmpty() ||
+        oursAfter.count(escaped) != oursAfter.size())
+        return std::nullopt;
+    return result;
+}
+
+namespace {
+QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
     const Parsed parsed = parse(text);
 
     // Every line that sets the key gets the new value; its name, spacing and any comment
@@ -469,5 +512,7 @@ QByteArray withValue(const QByteArray& text, const QString& key, const QString& 
     }
     return result + heading;
 }
+
+} // namespace
 
 } // namespace ini

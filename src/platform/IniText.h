@@ -19,6 +19,9 @@ std::optional<QString> value(const QByteArray& text, const QString& key);
 // the player's comments, order and spelling stay. A line that sets the key is changed
 // where it is; a missing key or section is added where QSettings would write it, in the
 // order of the names. A new line is written as QSettings writes it.
-QByteArray withValue(const QByteArray& text, const QString& key, const QString& value);
+// Nullopt when the text cannot take the change and still read as before (it ends in an
+// open quote, say).
+std::optional<QByteArray> withValue(const QByteArray& text, const QString& key,
+                                    const QString& value);
 
 } // namespace ini

@@ -221,11 +221,18 @@ void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
         qWarning("%s is not a file the game can read: the setting is not saved", qPrintable(path));
         return;
     }
-    const QByteArray after = ini::withValue(*before, section + QLatin1Char('/') + key, value);
-    if (after == *before)
+    const std::optional<QByteArray> after =
+        ini::withValue(*before, section + QLatin1Char('/') + key, value);
+    if (!after) {
+        qWarning("%s cannot take the setting without changing the rest of it: the setting is "
+                 "not saved",
+                 qPrintable(path));
+        return;
+    }
+    if (*after == *before)
         return;
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(after) != after.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(*after) != after->size() || !out.commit())
         qWarning("The setting is not saved in %s: %s", qPrintable(path),
                  qPrintable(out.errorString()));
 }

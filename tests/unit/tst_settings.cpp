@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +85,8 @@ private slots:
     void theFileIsWhatQSettingsWrites();
     void aPlayersOwnFileReadsTheSame_data();
     void aPlayersOwnFileReadsTheSame();
+    void aFileThatCannotTakeTheSettingIsLeftAlone_data();
+    void aFileThatCannotTakeTheSettingIsLeftAlone();
     void settingsLiveInTheUsersOwnHome_data();
     void settingsLiveInTheUsersOwnHome();
 };
@@ -615,6 +618,9 @@ void TestSettings::aPlayersOwnFileReadsTheSame_data() {
                                                    "Show%20Tips%20at%20Startup=1\n");
     QTest::newRow("byte order mark, the section new") << QByteArray("\xef\xbb\xbf[Zeta]\nb=1\n");
     QTest::newRow("comment before a later key") << QByteArray("[Options]\na=1\n; about z\nz=2\n");
+    QTest::newRow("escapes beside spaces")
+        << QByteArray("[Options]\nShow%20Tips%20at%20Startup=a \\= \\t \\x41 \\101\\  \n"
+                      "b=x \\\n");
     QTest::newRow("garbage") << QByteArray("\x00\xff\x13[[[=\n\x01", 9);
     QTest::newRow("values of other types")
         << QByteArray("[Sound]\nsize=@Size(3 4)\nlist=a, \"b,c\", d\nempty=@Invalid()\n"
@@ -647,6 +653,28 @@ void TestSettings::aPlayersOwnFileReadsTheSame() {
         if (!line.contains("Startup"))
             QVERIFY2(written.contains(line), line.constData());
     }
+}
+
+// A file whose end would swallow a new line (an open quote, a backslash before the
+// last line break) cannot take the setting without another value changing: it is left
+// as it is, and the save is dropped with a warning.
+void TestSettings::aFileThatCannotTakeTheSettingIsLeftAlone_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("an open quote") << QByteArray("[Match]\nground=\"Lord's\n");
+    QTest::newRow("a backslash before the last line break")
+        << QByteArray("[Match]\nground=Lord's\\\r");
+}
+
+void TestSettings::aFileThatCannotTakeTheSettingIsLeftAlone() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stumpline.conf");
+    QVERIFY(write(path, content));
+    QtSettingsStore store(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot take the setting.*not saved"));
+    store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
+    QCOMPARE(contentOf(path), content);
+    QCOMPARE(tips::readSetting(store), 1);
 }
 
 void TestSettings::settingsLiveInTheUsersOwnHome_data() {
