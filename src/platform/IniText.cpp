@@ -1,5 +1,6 @@
 #include "IniText.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <vector>
@@ -231,8 +232,11 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
     bool currentQuoted = false;
     qsizetype chopLimit = 0;
     isList = false;
+    // One decoder for the whole value, as QSettings has: a sequence cut short by an
+    // escape or a quote goes on after it, and one cut short at the end is dropped.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
     const auto flush = [&] {
-        current += QString::fromUtf8(run);
+        current += fromUtf8(run);
         run.clear();
     };
     const auto skipSpaces = [&](qsizetype& i) {
@@ -326,6 +330,7 @@ struct Entry {
     Line line;
     QString key;
     qsizetype section; // the heading it is under; -1: none
+    QString group;     // that heading's group
 };
 
 // A section heading: its group ("" for the general one, else the name and '/') and
@@ -365,7 +370,7 @@ Parsed parse(const QByteArray& data) {
             continue;
         const QByteArray key = data.mid(line.start, line.equals - line.start).trimmed();
         parsed.entries.push_back(
-            {line, group + unescapedKey(key), qsizetype(parsed.sections.size()) - 1});
+            {line, group + unescapedKey(key), qsizetype(parsed.sections.size()) - 1, group});
         if (!parsed.sections.empty())
             parsed.sections.back().lastEntryEnd = line.end;
     }
@@ -393,12 +398,33 @@ qsizetype endOfPhysicalLine(const QByteArray& data, qsizetype pos) {
 
 } // namespace
 
-std::optional<QString> value(const QByteArray& text, const QString& key) {
-    const QString wanted = normalisedKey(key);
-    const Parsed parsed = parse(text);
+namespace {
+// The group QSettings reads a key from when asked for it: the general one for a key
+// without '/', else the greatest group in the text, in the order of names, that is not
+// after the key, when the key starts with it; none when there is no such group.
+// (QConfFileSettingsPrivate::ensureSectionParsed, Qt 6.4)
+std::optional<QString> groupReadFor(const Parsed& parsed, const QString& key) {
+    if (!key.contains(QLatin1Char('/')))
+        return QString();
+    std::optional<QString> greatest;
+    for (const Section& section : parsed.sections) {
+        if (!section.group.isEmpty() && section.group <= key &&
+            (!greatest || section.group > *greatest))
+            greatest = section.group;
+    }
+    if (greatest && key.startsWith(*greatest))
+        return greatest;
+    return std::nullopt;
+}
+
+std::optional<QString> valueIn(const QByteArray& text, const Parsed& parsed,
+                               const QString& wanted) {
+    const std::optional<QString> group = groupReadFor(parsed, wanted);
+    if (!group)
+        return std::nullopt;
     // The last line for a key is the one QSettings keeps.
     for (auto entry = parsed.entries.rbegin(); entry != parsed.entries.rend(); ++entry) {
-        if (entry->key != wanted)
+        if (entry->key != wanted || entry->group != *group)
             continue;
         const qsizetype from = entry->line.equals + 1;
         bool isList = false;
@@ -414,6 +440,11 @@ std::optional<QString> value(const QByteArray& text, const QString& key) {
         return item.startsWith(QStringLiteral("@@")) ? item.mid(1) : item;
     }
     return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> value(const QByteArray& text, const QString& key) {
+    return valueIn(text, parse(text), normalisedKey(key));
 }
 
 namespace {
@@ -442,37 +473,44 @@ std::optional<QByteArray> withValue(const QByteArray& text, const QString& key,
     const QByteArray escaped = escapedValue(value);
     const QByteArray result = changed(text, wanted, escaped);
     // A text that ends in an open quote or a backslash would take the new line into
-    // its last value. The change stands only when it reads as meant: the key with the
-    // value, every other line as before.
+    // its last value, and one with sections named like "Options\\A" hides the setting's
+    // section from QSettings. The change stands only when it reads as meant: the key
+    // with the value, every other line as before.
     QList<QByteArray> oursBefore, oursAfter;
     QList<std::pair<QString, QByteArray>> othersBefore, othersAfter;
     entryTexts(text, wanted, oursBefore, othersBefore);
     entryTexts(result, wanted, oursAfter, othersAfter);
-    if (othersAfter != othersBefore || oursAfter.isEmpty() ||
-        oursAfter.count(escaped) != oursAfter.size())
+    if (othersAfter != othersBefore || oursAfter.count(escaped) != oursAfter.size() ||
+        valueIn(result, parse(result), wanted) != value)
         return std::nullopt;
     return result;
 }
 
 namespace {
-QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
-    const Parsed parsed = parse(text);
+QByteArray withLine(const QByteArray& text, const QString& wanted, const QByteArray& escaped);
 
-    // Every line that sets the key gets the new value; its name, spacing and any comment
-    // after it stay. Changed from the last so that the places found stay valid.
-    QByteArray result = text;
-    bool found = false;
+QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
+    // A line in the key's own section first, when there is none; then every line that
+    // sets the key gets the new value, its name, spacing and any comment after it kept.
+    // (Changed from the last, so that the places found stay valid.)
+    const QByteArray withOwnLine = withLine(text, wanted, escaped);
+    const Parsed parsed = parse(withOwnLine);
+    QByteArray result = withOwnLine;
     for (auto entry = parsed.entries.rbegin(); entry != parsed.entries.rend(); ++entry) {
         if (entry->key != wanted)
             continue;
-        found = true;
         qsizetype from = entry->line.equals + 1;
-        while (from < entry->line.end && (text.at(from) == ' ' || text.at(from) == '\t'))
+        while (from < entry->line.end &&
+               (withOwnLine.at(from) == ' ' || withOwnLine.at(from) == '\t'))
             ++from;
         result.replace(from, entry->line.end - from, escaped);
     }
-    if (found)
-        return result;
+    return result;
+}
+
+QByteArray withLine(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
+    const Parsed parsed = parse(text);
+    QByteArray result = text;
 
     // QSettings puts a key in the section named by its first part, and writes sections
     // and the keys in each in the order of their names. A new line goes where QSettings
@@ -481,6 +519,10 @@ QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArr
     const QString sectionName = slash == -1 ? QString() : wanted.left(slash);
     const QString group = slash == -1 ? QString() : sectionName + QLatin1Char('/');
     const QString name = wanted.mid(group.size());
+    for (const Entry& entry : parsed.entries) {
+        if (entry.key == wanted && entry.group == group)
+            return result;
+    }
     const QByteArray line = escapedKey(name) + '=' + escaped;
     for (qsizetype index = qsizetype(parsed.sections.size()) - 1; index >= 0; --index) {
         const Section& section = parsed.sections[size_t(index)];
