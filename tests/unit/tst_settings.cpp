@@ -45,7 +45,8 @@ mode_t modeOf(const QString& path) {
 }
 
 // What QSettings itself reads from these bytes: a copy under a name it has never read,
-// so that its process-wide cache cannot answer instead of the file.
+// so that its process-wide cache cannot answer instead of the file. Keys that read as
+// the setting's once empty parts are dropped stand for it alone.
 QVariantMap readByQSettings(const QByteArray& content) {
     static int copies = 0;
     QTemporaryDir dir;
@@ -54,8 +55,15 @@ QVariantMap readByQSettings(const QByteArray& content) {
     if (!write(path, content))
         return values;
     const QSettings settings(path, QSettings::IniFormat);
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
+    // The setting first, as the game asks for it: a listing reads every section, and
+    // the setting may then be found where asking for it alone does not look.
+    const QVariant setting = settings.value(settingKey());
+    for (const QString& key : settings.allKeys()) {
+        if (key.split('/', Qt::SkipEmptyParts).join('/') != settingKey())
+            values.insert(key, settings.value(key));
+    }
+    if (setting.isValid())
+        values.insert(settingKey(), setting);
     return values;
 }
 } // namespace
