@@ -227,18 +227,14 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
                                       {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     QStringList items;
     QString current;
-    QByteArray run; // UTF-8 bytes not yet decoded
     bool inQuotes = false;
     bool currentQuoted = false;
     qsizetype chopLimit = 0;
     isList = false;
-    // One decoder for the whole value, as QSettings has: a sequence cut short by an
-    // escape or a quote goes on after it, and one cut short at the end is dropped.
+    // One decoder for the whole value, fed a piece at a time between escapes, quotes
+    // and commas, as QSettings feeds it: a sequence cut short goes on in the next piece,
+    // and one cut short at the end is dropped.
     QStringDecoder fromUtf8(QStringDecoder::Utf8);
-    const auto flush = [&] {
-        current += fromUtf8(run);
-        run.clear();
-    };
     const auto skipSpaces = [&](qsizetype& i) {
         while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
             ++i;
@@ -249,7 +245,6 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
         const char c = text.at(i);
         if (c == '\\') {
             // What a backslash gives is never chopped, nor what came before it.
-            flush();
             chopLimit = current.size();
             ++i;
             if (i >= text.size())
@@ -300,7 +295,6 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
             continue;
         }
         if (c == ',' && !inQuotes) {
-            flush();
             if (!currentQuoted)
                 chopTrailingSpaces(current, chopLimit);
             isList = true;
@@ -315,10 +309,9 @@ QStringList unescapedValue(QByteArrayView text, bool& isList) {
         qsizetype j = i + 1;
         while (j < text.size() && text.at(j) != '\\' && text.at(j) != '"' && text.at(j) != ',')
             ++j;
-        run += text.sliced(i, j - i);
+        current += fromUtf8(text.sliced(i, j - i));
         i = j;
     }
-    flush();
     if (!currentQuoted)
         chopTrailingSpaces(current, chopLimit);
     items += current;
@@ -396,9 +389,6 @@ qsizetype endOfPhysicalLine(const QByteArray& data, qsizetype pos) {
     return pos;
 }
 
-} // namespace
-
-namespace {
 // The group QSettings reads a key from when asked for it: the general one for a key
 // without '/', else the greatest group in the text, in the order of names, that is not
 // after the key, when the key starts with it; none when there is no such group.
@@ -464,50 +454,6 @@ void entryTexts(const QByteArray& text, const QString& key, QList<QByteArray>& o
     }
 }
 
-QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped);
-} // namespace
-
-std::optional<QByteArray> withValue(const QByteArray& text, const QString& key,
-                                    const QString& value) {
-    const QString wanted = normalisedKey(key);
-    const QByteArray escaped = escapedValue(value);
-    const QByteArray result = changed(text, wanted, escaped);
-    // A text that ends in an open quote or a backslash would take the new line into
-    // its last value, and one with sections named like "Options\\A" hides the setting's
-    // section from QSettings. The change stands only when it reads as meant: the key
-    // with the value, every other line as before.
-    QList<QByteArray> oursBefore, oursAfter;
-    QList<std::pair<QString, QByteArray>> othersBefore, othersAfter;
-    entryTexts(text, wanted, oursBefore, othersBefore);
-    entryTexts(result, wanted, oursAfter, othersAfter);
-    if (othersAfter != othersBefore || oursAfter.count(escaped) != oursAfter.size() ||
-        valueIn(result, parse(result), wanted) != value)
-        return std::nullopt;
-    return result;
-}
-
-namespace {
-QByteArray withLine(const QByteArray& text, const QString& wanted, const QByteArray& escaped);
-
-QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
-    // A line in the key's own section first, when there is none; then every line that
-    // sets the key gets the new value, its name, spacing and any comment after it kept.
-    // (Changed from the last, so that the places found stay valid.)
-    const QByteArray withOwnLine = withLine(text, wanted, escaped);
-    const Parsed parsed = parse(withOwnLine);
-    QByteArray result = withOwnLine;
-    for (auto entry = parsed.entries.rbegin(); entry != parsed.entries.rend(); ++entry) {
-        if (entry->key != wanted)
-            continue;
-        qsizetype from = entry->line.equals + 1;
-        while (from < entry->line.end &&
-               (withOwnLine.at(from) == ' ' || withOwnLine.at(from) == '\t'))
-            ++from;
-        result.replace(from, entry->line.end - from, escaped);
-    }
-    return result;
-}
-
 QByteArray withLine(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
     const Parsed parsed = parse(text);
     QByteArray result = text;
@@ -555,6 +501,43 @@ QByteArray withLine(const QByteArray& text, const QString& wanted, const QByteAr
     return result + heading;
 }
 
+QByteArray changed(const QByteArray& text, const QString& wanted, const QByteArray& escaped) {
+    // A line in the key's own section first, when there is none; then every line that
+    // sets the key gets the new value, its name, spacing and any comment after it kept.
+    // (Changed from the last, so that the places found stay valid.)
+    const QByteArray withOwnLine = withLine(text, wanted, escaped);
+    const Parsed parsed = parse(withOwnLine);
+    QByteArray result = withOwnLine;
+    for (auto entry = parsed.entries.rbegin(); entry != parsed.entries.rend(); ++entry) {
+        if (entry->key != wanted)
+            continue;
+        qsizetype from = entry->line.equals + 1;
+        while (from < entry->line.end &&
+               (withOwnLine.at(from) == ' ' || withOwnLine.at(from) == '\t'))
+            ++from;
+        result.replace(from, entry->line.end - from, escaped);
+    }
+    return result;
+}
 } // namespace
+
+std::optional<QByteArray> withValue(const QByteArray& text, const QString& key,
+                                    const QString& value) {
+    const QString wanted = normalisedKey(key);
+    const QByteArray escaped = escapedValue(value);
+    const QByteArray result = changed(text, wanted, escaped);
+    // A text that ends in an open quote or a backslash would take the new line into
+    // its last value, and a section named like [Options\A] hides the setting's own
+    // from QSettings. The change stands only when it reads as meant: the key
+    // with the value, every other line as before.
+    QList<QByteArray> oursBefore, oursAfter;
+    QList<std::pair<QString, QByteArray>> othersBefore, othersAfter;
+    entryTexts(text, wanted, oursBefore, othersBefore);
+    entryTexts(result, wanted, oursAfter, othersAfter);
+    if (othersAfter != othersBefore || oursAfter.count(escaped) != oursAfter.size() ||
+        valueIn(result, parse(result), wanted) != value)
+        return std::nullopt;
+    return result;
+}
 
 } // namespace ini
