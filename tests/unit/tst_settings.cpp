@@ -455,12 +455,15 @@ void TestSettings::thePlayersFilesBesideItStay() {
 // saves many times within one tick of the file clock.
 void TestSettings::backToBackSavesAreAllKept_data() {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("the temporary folder") << QDir::tempPath();
-    QTest::newRow("tmpfs") << "/dev/shm";
+    QTest::addColumn<int>("saves");
+    // Each save on a disk waits for the disk (QSaveFile syncs the file): fewer there.
+    QTest::newRow("the temporary folder") << QDir::tempPath() << 200;
+    QTest::newRow("tmpfs") << "/dev/shm" << 2000;
 }
 
 void TestSettings::backToBackSavesAreAllKept() {
     QFETCH(QString, folder);
+    QFETCH(int, saves);
     if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
         QSKIP("no such folder to write in");
     QTemporaryDir dir(folder + QStringLiteral("/tst_settings-XXXXXX"));
@@ -468,7 +471,7 @@ void TestSettings::backToBackSavesAreAllKept() {
     const QString path = dir.filePath("Stumpline.conf");
     QtSettingsStore store(path);
     int lost = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < saves; ++i) {
         const QString value = QString::number(i);
         if (i % 2 == 0)
             store.SaveSetting(tips::kSettingSection, tips::kSettingKey, value);
@@ -483,8 +486,8 @@ void TestSettings::backToBackSavesAreAllKept() {
     }
     QCOMPARE(lost, 0);
     const QVariantMap values = readByQSettings(contentOf(path));
-    QCOMPARE(values.value(settingKey()).toString(), QStringLiteral("1998"));
-    QCOMPARE(values.value("Match/Overs").toString(), QStringLiteral("1999"));
+    QCOMPARE(values.value(settingKey()).toString(), QString::number(saves - 2));
+    QCOMPARE(values.value("Match/Overs").toString(), QString::number(saves - 1));
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"Stumpline.conf"});
