@@ -47,8 +47,9 @@ Reading readByQSettings(const QByteArray& text) {
     {
         const QSettings settings(path, QSettings::IniFormat);
         reading.setting = settings.value(kKey);
+        // A key of nothing but slashes cannot be asked for.
         for (const QString& key : settings.allKeys()) {
-            if (!isTheSetting(key))
+            if (!isTheSetting(key) && !key.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty())
                 reading.others.insert(key, settings.value(key));
         }
     }
