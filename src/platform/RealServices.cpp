@@ -1,6 +1,7 @@
 #include "RealServices.h"
 
 #include "GameFolder.h"
+#include "IniText.h"
 #include "LinuxRegistry.h"
 #include "OrdinaryFile.h"
 
@@ -14,8 +15,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSettings>
+#include <QSaveFile>
 #include <QTime>
 #include <QUrl>
 
@@ -158,23 +158,45 @@ QString QtSettingsStore::fileName() {
     return *iniFile_;
 }
 
+namespace {
+// The settings file's text: empty when there is none yet (or only a link to a file not
+// made yet), nullopt when something else is in its place or it cannot be read. It is
+// opened as an ordinary file and checked as opened, so that a pipe put in its place since
+// anyone looked cannot block the game.
+std::optional<QByteArray> readSettingsFile(const QString& path) {
+    QFile file;
+    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly))
+        return QFileInfo::exists(path) ? std::nullopt : std::optional<QByteArray>(QByteArray());
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+// Each read takes the file as it is on disk: QSettings would keep what it read in a
+// cache for the whole process, and open the file by its name.
 std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const QString& key) {
     const QString path = fileName();
     if (!usableSettingsFile(path))
         return std::nullopt;
-    const QVariant value =
-        QSettings(path, QSettings::IniFormat).value(section + QLatin1Char('/') + key);
-    if (!value.isValid())
+    const std::optional<QByteArray> text = readSettingsFile(path);
+    if (!text)
         return std::nullopt;
-    return value.toString();
+    return ini::value(*text, section + QLatin1Char('/') + key);
 }
 
 // Saving is best effort and never makes the player wait. QSettings would take the
 // file's lock (Stumpline.conf.lock) and wait for it without end: on a lock that is a
 // pipe or a folder for good, on an empty or garbled one (a game killed as it saved
 // leaves one) for half a minute. Here the lock is tried once, and a save that cannot
-// have it is dropped. Holding it, the game writes the whole file anew beside the old
-// one and renames it into place, so the file is never torn.
+// have it is dropped.
+//
+// Holding it, the save reads the file as it is now, changes the one line, and writes
+// the whole file through QSaveFile, which Qt 6.4 writes to the target of a link, gives
+// the old file's permissions, refuses when the file is not writable, and builds in an
+// unnamed file (O_TMPFILE) that it names only for the rename into place. The file is
+// never torn, and nothing is left beside it to clear.
 void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
                                   const QString& value) {
     const QString path = fileName();
@@ -192,37 +214,30 @@ void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
     if (!lock.tryLock(0))
         return;
 
-    // What a save cut short by a kill left: the temporary copies a save renames into
-    // place. No other save runs while the lock is held.
-    const QString copyPrefix = file.fileName() + QLatin1Char('.');
-    for (const QFileInfo& stray : QDir(file.absolutePath())
-                                      .entryInfoList({copyPrefix + QStringLiteral("*")},
-                                                     QDir::Files | QDir::Hidden | QDir::System)) {
-        // Qt names them after the file and six random letters and digits; a name of
-        // six small letters alone (".backup") may be the player's own and stays.
-        static const QRegularExpression copy(
-            QStringLiteral("^(new|new\\.lock|(new\\.)?(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6})$"));
-        if (copy.match(stray.fileName().mid(copyPrefix.size())).hasMatch())
-            QFile::remove(stray.filePath());
-    }
+    // What an earlier version of the game left when it was killed as it saved: its copy
+    // and that copy's lock, under these names. No other save runs while the lock is held.
+    QFile::remove(path + QStringLiteral(".new"));
+    QFile::remove(path + QStringLiteral(".new.lock"));
 
-    // The new file: what the old one holds, with the setting changed. (Its own QSettings
-    // lock, on a name no one else uses, is free.)
-    const QString newPath = path + QStringLiteral(".new");
-    {
-        const QSettings current(path, QSettings::IniFormat);
-        QSettings next(newPath, QSettings::IniFormat);
-        for (const QString& name : current.allKeys())
-            next.setValue(name, current.value(name));
-        next.setValue(section + QLatin1Char('/') + key, value);
-        next.sync();
-        if (next.status() != QSettings::NoError) {
-            QFile::remove(newPath);
-            return;
-        }
+    const std::optional<QByteArray> before = readSettingsFile(path);
+    if (!before) {
+        qWarning("%s is not a file the game can read: the setting is not saved", qPrintable(path));
+        return;
     }
-    if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0)
-        QFile::remove(newPath);
+    const std::optional<QByteArray> after =
+        ini::withValue(*before, section + QLatin1Char('/') + key, value);
+    if (!after) {
+        qWarning("%s cannot take the setting without changing the rest of it: the setting is "
+                 "not saved",
+                 qPrintable(path));
+        return;
+    }
+    if (*after == *before)
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*after) != after->size() || !out.commit())
+        qWarning("The setting is not saved in %s: %s", qPrintable(path),
+                 qPrintable(out.errorString()));
 }
 
 namespace {
