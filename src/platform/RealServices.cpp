@@ -1,7 +1,6 @@
 #include "RealServices.h"
 
 #include "GameFolder.h"
-#include "IniText.h"
 #include "LinuxRegistry.h"
 #include "OrdinaryFile.h"
 
@@ -16,6 +15,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTime>
 #include <QUrl>
 
@@ -159,6 +160,10 @@ QString QtSettingsStore::fileName() {
 }
 
 namespace {
+// A settings file holds a line or two; one that reads on past this is no settings file
+// (a link to a /proc file, say) and is neither read to its end nor written.
+constexpr qint64 kLargestSettingsFile = 1024 * 1024;
+
 // The settings file's text: empty when there is none yet (or only a link to a file not
 // made yet), nullopt when something else is in its place or it cannot be read. It is
 // opened as an ordinary file and checked as opened, so that a pipe put in its place since
@@ -167,15 +172,60 @@ std::optional<QByteArray> readSettingsFile(const QString& path) {
     QFile file;
     if (!openOrdinaryFile(file, path, QIODevice::ReadOnly))
         return QFileInfo::exists(path) ? std::nullopt : std::optional<QByteArray>(QByteArray());
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray text = file.read(kLargestSettingsFile + 1);
+    if (file.error() != QFileDevice::NoError || text.size() > kLargestSettingsFile)
         return std::nullopt;
     return text;
 }
+
+// Qt 6.4's QSettings reads and writes its INI format only in a file it opens by its name,
+// which would block on a pipe swapped in for the settings file, and keeps what it read
+// for the whole process under that name, so back-to-back saves would start from a stale
+// copy. The text read above goes to QSettings in files of its own, in a new private
+// folder for each use: read afresh every time, their locks always free.
+class PrivateSettings {
+public:
+    // Settings read from `text`, as QSettings reads them, malformed lines and all.
+    explicit PrivateSettings(const QByteArray& text) {
+        QFile copy(path(QStringLiteral("read.conf")));
+        valid_ =
+            folder_.isValid() && copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size();
+    }
+    bool isValid() const { return valid_; }
+
+    QVariant value(const QString& key) const {
+        return QSettings(path(QStringLiteral("read.conf")), QSettings::IniFormat).value(key);
+    }
+
+    // The text QSettings writes for these settings with `key` set to `value`; nullopt
+    // when it reports an error.
+    std::optional<QByteArray> withValue(const QString& key, const QString& value) const {
+        const QString written = path(QStringLiteral("written.conf"));
+        {
+            const QSettings current(path(QStringLiteral("read.conf")), QSettings::IniFormat);
+            QSettings next(written, QSettings::IniFormat);
+            for (const QString& name : current.allKeys())
+                next.setValue(name, current.value(name));
+            next.setValue(key, value);
+            next.sync();
+            if (next.status() != QSettings::NoError)
+                return std::nullopt;
+        }
+        QFile file(written);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+
+private:
+    QString path(const QString& name) const { return folder_.filePath(name); }
+
+    QTemporaryDir folder_;
+    bool valid_ = false;
+};
 } // namespace
 
-// Each read takes the file as it is on disk: QSettings would keep what it read in a
-// cache for the whole process, and open the file by its name.
+// Each read takes the file as it is on disk, through a copy QSettings reads afresh.
 std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const QString& key) {
     const QString path = fileName();
     if (!usableSettingsFile(path))
@@ -183,7 +233,12 @@ std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const
     const std::optional<QByteArray> text = readSettingsFile(path);
     if (!text)
         return std::nullopt;
-    return ini::value(*text, section + QLatin1Char('/') + key);
+    const PrivateSettings settings(*text);
+    const QVariant value =
+        settings.isValid() ? settings.value(section + QLatin1Char('/') + key) : QVariant();
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
 }
 
 // Saving is best effort and never makes the player wait. QSettings would take the
@@ -192,11 +247,12 @@ std::optional<QString> QtSettingsStore::GetSetting(const QString& section, const
 // leaves one) for half a minute. Here the lock is tried once, and a save that cannot
 // have it is dropped.
 //
-// Holding it, the save reads the file as it is now, changes the one line, and writes
-// the whole file through QSaveFile, which Qt 6.4 writes to the target of a link, gives
-// the old file's permissions, refuses when the file is not writable, and builds in an
-// unnamed file (O_TMPFILE) that it names only for the rename into place. The file is
-// never torn, and nothing is left beside it to clear.
+// Holding it, the save reads the file as it is now, has QSettings write its settings
+// with the new one into a file of its own, and writes that text over the file through
+// QSaveFile, which Qt 6.4 writes to the target of a link, gives the old file's
+// permissions, refuses when the file is not writable, and builds in an unnamed file
+// (O_TMPFILE) that it names only for the rename into place. The file is never torn,
+// and nothing is left beside it to clear.
 void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
                                   const QString& value) {
     const QString path = fileName();
@@ -224,12 +280,12 @@ void QtSettingsStore::SaveSetting(const QString& section, const QString& key,
         qWarning("%s is not a file the game can read: the setting is not saved", qPrintable(path));
         return;
     }
+    const PrivateSettings settings(*before);
     const std::optional<QByteArray> after =
-        ini::withValue(*before, section + QLatin1Char('/') + key, value);
+        settings.isValid() ? settings.withValue(section + QLatin1Char('/') + key, value)
+                           : std::nullopt;
     if (!after) {
-        qWarning("%s cannot take the setting without changing the rest of it: the setting is "
-                 "not saved",
-                 qPrintable(path));
+        qWarning("The setting is not saved in %s: its text could not be changed", qPrintable(path));
         return;
     }
     if (*after == *before)

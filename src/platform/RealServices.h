@@ -20,8 +20,8 @@ public:
 // An INI file in the user's configuration folder, named after the executable, in the
 // format QSettings reads and writes. Every read and write opens the file afresh, so a
 // change made from outside while the game runs is seen at the next read. A save keeps
-// what the player made: a link stays a link, the file keeps its permissions, and the
-// rest of its text stays as it was. A path that holds something other than an ordinary
+// what the player made: a link stays a link, the file keeps its permissions, and its
+// other settings stay. A path that holds something other than an ordinary
 // file (a folder, a pipe, a device) is neither read nor written.
 class QtSettingsStore : public SettingsStore {
 public:
