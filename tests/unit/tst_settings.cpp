@@ -185,6 +185,7 @@ void TestSettings::storesThatAreNotFilesAreLeftAlone_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("named pipe") << "fifo";
     QTest::newRow("folder") << "folder";
+    QTest::newRow("a file without end") << "endless";
 }
 
 void TestSettings::storesThatAreNotFilesAreLeftAlone() {
@@ -193,15 +194,21 @@ void TestSettings::storesThatAreNotFilesAreLeftAlone() {
     const QString path = dir.filePath("Stumpline.conf");
     if (kind == "fifo")
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "endless")
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
     else
         QVERIFY(QDir(dir.path()).mkdir("Stumpline.conf"));
-    // Opening a pipe for reading would wait for a writer that never comes.
+    // Opening a pipe for reading would wait for a writer that never comes; a /proc file
+    // that reports no size would read on for hundreds of gigabytes.
     QtSettingsStore store(path);
     QCOMPARE(tips::readSetting(store), 1);
     store.SaveSetting(tips::kSettingSection, tips::kSettingKey, "0");
     QCOMPARE(tips::readSetting(store), 1);
     const QFileInfo after(path);
-    QVERIFY(after.exists() && !after.isFile());
+    if (kind == "endless")
+        QCOMPARE(after.symLinkTarget(), QStringLiteral("/proc/self/pagemap"));
+    else
+        QVERIFY(after.exists() && !after.isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
              QStringList{"Stumpline.conf"});
 }
