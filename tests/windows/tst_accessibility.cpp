@@ -331,8 +331,9 @@ const QString kSentences = QStringLiteral("b100 and 2 more.  Then, some");
 // Every text on every window answers a screen reader's question for the character,
 // word, sentence, line, paragraph or whole text at, before and after any offset, the
 // ends and beyond them included, and at once: an item of the text or nothing. (Word
-// navigation asks for the word at the end of the text, where Qt's own default once
-// looped for good.)
+// navigation asks for the word at the end of the text, where Qt 6.4's default
+// QAccessibleTextInterface::textAtOffset loops for good.) The caret (-2) is read as the
+// offset it stands for, and the game's own texts give Qt's items wherever Qt gives any.
 void TestAccessibility::textItemsAnswerAtEveryOffset_data() {
     QTest::addColumn<WindowKind>("kind");
     QTest::addColumn<QString>("typed"); // into every text box first; empty: as it opens
