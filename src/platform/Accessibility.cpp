@@ -7,6 +7,9 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,95 @@ QString oneRun(int characterCount, int* start, int* end) {
     *end = characterCount;
     return {};
 }
+
+// Where the text divides into items of the kind, from 0 to its length: each character
+// (grapheme), each word and each run between words, each sentence, or each line with
+// its line break. These are the items of Qt's own text interface.
+QList<int> itemBounds(const QString& all, QAccessible::TextBoundaryType type) {
+    QList<int> bounds{0};
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        for (qsizetype at = all.indexOf(QLatin1Char('\n')); at >= 0 && at + 1 < all.size();
+             at = all.indexOf(QLatin1Char('\n'), at + 1))
+            bounds.append(int(at + 1));
+    } else if (type != QAccessible::NoBoundary) {
+        const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                          : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                              : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder finder(kind, all);
+        for (qsizetype at = finder.toNextBoundary(); at > 0 && at < all.size();
+             at = finder.toNextBoundary()) {
+            if (finder.boundaryReasons() &
+                (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))
+                bounds.append(int(at));
+        }
+    }
+    bounds.append(int(all.size()));
+    return bounds;
+}
+
+enum class Item { Before, At, After };
+
+// The item of the text at the offset, or the one before or after it, with its start
+// and end; empty, at -1 and -1, where there is none. -1 stands for the end of the text,
+// as in Qt's own text interface.
+QString textItem(const QString& all, int offset, QAccessible::TextBoundaryType type, Item which,
+                 int* start, int* end) {
+    *start = *end = -1;
+    const int length = int(all.size());
+    if (offset == -1)
+        offset = length;
+    if (length == 0 || offset < 0 || offset > length)
+        return {};
+    if (type == QAccessible::NoBoundary) {
+        if (which != Item::At)
+            return {};
+        *start = 0;
+        *end = length;
+        return all;
+    }
+    const QList<int> bounds = itemBounds(all, type);
+    const qsizetype last = bounds.size() - 1; // the end of the text: in no item
+    qsizetype item = std::upper_bound(bounds.cbegin(), bounds.cend(), offset) - bounds.cbegin() - 1;
+    // ...but a caret after the last character is still on the last line.
+    const bool lines = type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary;
+    if (item == last && lines && !all.endsWith(QLatin1Char('\n')))
+        --item;
+    if (which == Item::Before)
+        --item;
+    else if (which == Item::After)
+        ++item;
+    if (item < 0 || item >= last)
+        return {};
+    *start = bounds.at(item);
+    *end = bounds.at(item + 1);
+    return all.mid(*start, *end - *start);
+}
+
+// A text interface whose items by boundary are found by textItem. Qt 6.4's own
+// QAccessibleTextInterface::textAtOffset never returns for a word or a sentence at the
+// end of the text (offset -1 or the length): it waits in a loop over
+// QTextBoundaryFinder::boundaryReasons() for a boundary past the end, and a screen
+// reader's word navigation asks for just that. Here the offset is checked first and the
+// text is searched once, from its start. Offset -2 stands for the caret, as in Qt's own
+// line edit and text edit interfaces.
+class TextItems : public QAccessibleTextInterface {
+public:
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return textItem(text(0, characterCount()), at(offset), type, Item::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return textItem(text(0, characterCount()), at(offset), type, Item::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return textItem(text(0, characterCount()), at(offset), type, Item::After, start, end);
+    }
+
+private:
+    int at(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+};
 
 // A label: text, a picture, a box holding other controls, or, when it answers the
 // mouse, a button or a link that can be pressed.
@@ -273,7 +365,7 @@ private:
 // runs at each offset, from which a screen reader rebuilds the line short of its last
 // character; here the text is one run without attributes.
 class TextBoxInterface : public QAccessibleWidget,
-                         public QAccessibleTextInterface,
+                         public TextItems,
                          public QAccessibleEditableTextInterface {
 public:
     explicit TextBoxInterface(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {
@@ -431,7 +523,7 @@ private:
 // Here the name is the list's purpose (its own or its caption's), the text and value
 // are the current entry, the entries are its children, and a change of entry moves the
 // focus to the new one, which screen readers then read out.
-class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+class ComboBoxInterface : public QAccessibleWidget, public TextItems {
 public:
     explicit ComboBoxInterface(ComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {

@@ -71,7 +71,7 @@ keyboard_match() {
     results=$(wait_window "India vs Bangladesh -Match Results")
     wait_gone "$conditions" "the conditions window, after Enter on OK,"
     focused "$results" "the result window"
-    sleep 0.3
+    screenshot keyboard_match_results "$results"
     before=$(score_band "$results")
     press Return
     poll 3 band_changed "$results" "$before" || fail "Enter drew no score in the result window"

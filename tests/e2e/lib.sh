@@ -437,18 +437,26 @@ find_message_box() {
 
 wait_message_box() {
     local title=$1 others=${2:-} found=""
-    poll 5 find_message_box "$title" "$others" || fail "no message box '$title' after 5s"
+    poll 10 find_message_box "$title" "$others" || fail "no message box '$title' after 10s"
     echo "$found"
 }
 
-wait_gone() { poll 5 hidden "$1" || fail "$2 is still shown after 5s"; }
+wait_gone() { poll 10 hidden "$1" || fail "$2 is still shown after 10s"; }
+
+has_input_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 activate() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
         fail "could not activate window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)')"
-    # Qt hears of the focus a moment after the window manager gives it.
-    sleep 0.15
+    # The keys pressed next reach Qt after the focus does once the X server has given
+    # the window its input focus. (A window whose modal box takes the focus at once
+    # never gets it: its box then takes the keys, as a player's would.)
+    poll 5 has_input_focus "$1" || true
 }
+
+# The desktop was handed something: the log holds a whole line (the stand-in writes its
+# line in parts).
+launch_logged() { [ -s "$work/xdg-open.log" ] && [ -z "$(tail -c 1 "$work/xdg-open.log")" ]; }
 
 on_screen() { DISPLAY=${screen_display:-$DISPLAY} "$@"; }
 press() { on_screen xdotool key --clearmodifiers "$@"; }

@@ -220,7 +220,7 @@ expect_tip_from() {
     echo "  shown from $name: $best"
 }
 
-launched() { [ -s "$work/xdg-open.log" ]; }
+launched() { launch_logged; }
 
 scenario_play() {
     local splash money main box type options conditions results before about gallery page

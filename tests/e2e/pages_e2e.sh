@@ -40,7 +40,7 @@ scenario_world_cup() {
     [ "$(wait_window "$kWorldCupTitle")" = "$page" ] || fail "a second World Cup page was made"
 }
 
-launched() { [ -s "$work/xdg-open.log" ]; }
+launched() { launch_logged; }
 
 # The links page: a single click on "Cricinfo" opens nothing, a double click hands its
 # address to the desktop.

@@ -71,8 +71,7 @@ scenario_every_window() {
     before=$(score_band "$results")
     activate "$results"
     press Return
-    sleep 0.5
-    [ "$(score_band "$results")" != "$before" ] || fail "Return drew no score in the result window"
+    poll 10 band_changed "$results" "$before" || fail "Return drew no score in the result window"
     screenshot match_score "$results"
     click_at "$results" 64 172
     wait_gone "$results" "the result window, after OK,"

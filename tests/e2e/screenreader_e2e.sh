@@ -36,7 +36,9 @@ start_desktop
 bus_pid=""
 atspi_pid=""
 orca_pid=""
+decoy_pid=""
 stop_session() {
+    stop_pid "$decoy_pid"
     stop_pid "$orca_pid"
     stop_pid "$atspi_pid"
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
@@ -53,11 +55,30 @@ speech=$work/orca.log
 mkdir -p "$work/orca-prefs"
 /usr/bin/python3 "$reader" orca "$speech" "$work/orca-prefs" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-poll 20 test -s "$speech" || { cat "$work/orca.out" >&2; fail "the screen reader did not start"; }
-sleep 2
-running "$orca_pid" || { cat "$work/orca.out" >&2; fail "the screen reader ended at its start"; }
+# The game starts once the screen reader says it listens: the last line it logs before
+# it hands itself to the bus's event loop. Events sent from then on wait for it there.
+orca_ready() {
+    running "$orca_pid" || return 0 # nothing more to wait for
+    grep -qF 'ORCA: Starting registry' "$speech" 2>/dev/null
+}
+if ! poll 60 orca_ready || ! running "$orca_pid"; then
+    cat "$work/orca.out" >&2
+    tail -n 20 "$speech" >&2 2>/dev/null || true
+    fail "the screen reader did not say it was ready within 60s"
+fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# Another program's window, to hand the focus to and take it back from (see
+# expect_window_announced).
+xmessage -geometry +0+0 elsewhere >"$work/decoy.log" 2>&1 &
+decoy_pid=$!
+decoy_window() {
+    decoy=$(xdotool search --onlyvisible --classname xmessage 2>/dev/null | head -n 1) &&
+        [ -n "$decoy" ]
+}
+decoy=""
+poll 30 decoy_window || fail "the window to hand the focus to did not open"
 
 # --- What the screen reader says --------------------------------------------------
 
@@ -69,7 +90,7 @@ step=""
 # Everything spoken since the last step began, one utterance a line.
 spoken_since_mark() {
     tail -c +"$((mark + 1))" "$speech" |
-        sed -n -e "s/.*SPEECH OUTPUT: '\(.*\)'{.*/\1/p;t" -e "s/.*SPEECH OUTPUT: '\(.*\)'\$/\1/p" |
+        sed -n -e "s/.*SPEECH OUTPUT: '\(.*\)' *{.*/\1/p;t" -e "s/.*SPEECH OUTPUT: '\(.*\)'\$/\1/p" |
         grep -v '^$' || true
 }
 
@@ -79,9 +100,20 @@ begin_step() {
     step=$1
     mark=$(stat -c %s "$speech")
 }
+# The screen reader has said all it had to: its log has not grown for half a second.
+log_size=-1
+quiet() {
+    local size
+    size=$(stat -c %s "$speech")
+    [ "$size" = "$log_size" ] && return 0
+    log_size=$size
+    sleep 0.5
+    return 1
+}
 steps=0
 end_step() {
-    sleep 1
+    log_size=-1
+    poll 30 quiet || true # a reader that never falls silent still gets its tree checked
     steps=$((steps + 1))
     local walked=$shots/screenreader_tree_$steps.txt faults
     tree >"$walked" 2>&1 || fail "the game's windows could not be read over the bus (step '$step')"
@@ -96,7 +128,7 @@ end_step() {
 said() { spoken_since_mark | grep -qF -- "$1"; }
 # Waits until the screen reader has said the text (a fixed string) in this step.
 expect_said() {
-    poll 10 said "$1" || {
+    poll 20 said "$1" || {
         echo "  spoken in this step:" >&2
         spoken_since_mark | sed 's/^/    /' >&2
         fail "the screen reader did not say '$1' ($2)"
@@ -112,11 +144,26 @@ said_one_of() {
     return 1
 }
 expect_said_one_of() {
-    poll 10 said_one_of "$1" || {
+    poll 20 said_one_of "$1" || {
         echo "  spoken in this step:" >&2
         spoken_since_mark | sed 's/^/    /' >&2
         fail "the screen reader said none of the lines of $(basename "$1") ($2)"
     }
+}
+# The game is on the accessibility bus with a window shown.
+on_bus() { tree >/dev/null 2>&1; }
+# Waits until the screen reader has announced the window by its title. Qt puts the game
+# on the bus while it starts, and a window that took the focus before that was announced
+# to no one: the focus is then handed elsewhere and back, as a player would, until it is.
+expect_window_announced() {
+    local window=$1 title=$2 what=$3
+    poll 60 on_bus || fail "the game was not on the accessibility bus within 60s"
+    for _ in 1 2 3 4 5; do
+        poll 5 said "$title" && return 0
+        activate "$decoy"
+        activate "$window"
+    done
+    expect_said "$title" "$what"
 }
 expect_not_said() {
     if said "$1"; then
@@ -168,12 +215,12 @@ tree_faults() {
 # --- The match ---------------------------------------------------------------------
 
 whole_match() {
-    local splash money main type options conditions results box
+    local splash money main type options conditions results box key
 
     begin_step "The game starts: the splash"
     splash=$(splash_shown)
     activate "$splash"
-    expect_said "The Wicketvale" "the splash's title"
+    expect_window_announced "$splash" "The Wicketvale" "the splash's title"
     end_step
 
     begin_step "Enter: the money dialog"
@@ -182,6 +229,15 @@ whole_match() {
     expect_said "Money" "the money box's label"
     expect_said "b100" "the whole money text"
     end_step
+
+    # Word and character navigation asks the screen reader for the word and the
+    # character at the caret, the end of the text included: the game answers, and the
+    # next key still works.
+    for key in Home ctrl+Right ctrl+Left Right End; do
+        begin_step "$key: moving through the money text"
+        press "$key"
+        end_step
+    done
 
     begin_step "Enter: the amount is judged"
     press Return
@@ -229,10 +285,43 @@ whole_match() {
     expect_said "40" "the overs list's new value"
     end_step
 
+    # In a closed list End chooses the last entry.
+    for key in ctrl+Right ctrl+Left Right; do
+        begin_step "$key: moving through the overs"
+        press "$key"
+        end_step
+    done
+
+    begin_step "End: the last of the overs"
+    press End
+    expect_said "50" "the last of the overs"
+    end_step
+
+    begin_step "Up: fewer overs again"
+    press Up
+    expect_said "40" "the overs list's value after End and Up"
+    end_step
+
     begin_step "Tab: the ground"
     press Tab
     expect_said "Select Ground" "the ground list's purpose"
     expect_said "Lords" "the ground list's value"
+    end_step
+
+    for key in ctrl+Right ctrl+Left Right; do
+        begin_step "$key: moving through the grounds"
+        press "$key"
+        end_step
+    done
+
+    begin_step "End: the last of the grounds"
+    press End
+    expect_said "Yorkshire" "the last of the grounds"
+    end_step
+
+    begin_step "Up 14 times: back to Lords"
+    press Up Up Up Up Up Up Up Up Up Up Up Up Up Up
+    expect_said "Lords" "the ground list's value after End and Up"
     end_step
 
     begin_step "Tab, Space: OK"

@@ -155,7 +155,7 @@ scenario_exit_yes() {
     [ "$rc" -eq 0 ] || fail "the game ended with exit code $rc after Yes"
 }
 
-has_log() { [ -s "$work/xdg-open.log" ]; }
+has_log() { launch_logged; }
 
 # F1 hands the help page beside the executable to the desktop, whole, as one argument:
 # help_target, the page where the program really is.

@@ -352,9 +352,9 @@ scenario_live_switch() {
     press F2
     about=$(wait_window "About The Wicketvale")
     focused "$about" "the About box"
-    env QT_QPA_PLATFORM=xcb "$probe" --wait 3 >"$work/probe.out" 2>/dev/null &
+    env QT_QPA_PLATFORM=xcb "$probe" --wait 60 >"$work/probe.out" 2>/dev/null &
     probe_pid=$!
-    sleep 1.5
+    poll 30 grep -qx listening "$work/probe.out" || fail "the theme probe did not open its window"
     write_kdeglobals dark
     dbus-send --session --type=signal /org/freedesktop/portal/desktop \
         org.freedesktop.portal.Settings.SettingChanged \

@@ -6,9 +6,10 @@
 #include "app/frmMain.h"
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
+#include "fakes/CallGuard.h"
+#include "fakes/Fakes.h"
 #include "match/frmMOpt.h"
 #include "match/frmMatchType.h"
-#include "fakes/Fakes.h"
 #include "match/frmResults.h"
 #include "pages/frmLinks.h"
 #include "platform/Controls.h"
@@ -118,6 +119,8 @@ private slots:
     void listsGiveTheirPurposeAndEntry_data();
     void listsGiveTheirPurposeAndEntry();
     void theMoneyTextIsReadWhole();
+    void textItemsAnswerAtEveryOffset_data();
+    void textItemsAnswerAtEveryOffset();
     void keysDoWhatTheMouseDoes_data();
     void keysDoWhatTheMouseDoes();
     void aScreenReaderPressesWhatTheMouseClicks();
@@ -147,9 +150,9 @@ void TestAccessibility::everyWindowNamesWhatAPlayerCanReach() {
         const QAccessible::Role role =
             client->role() == QAccessible::Pane ? QAccessible::Window : QAccessible::Dialog;
         if (window->role() != role)
-            faults << name + QStringLiteral(" is read as role 0x%1, not 0x%2")
-                                 .arg(QString::number(window->role(), 16),
-                                      QString::number(role, 16));
+            faults << name +
+                          QStringLiteral(" is read as role 0x%1, not 0x%2")
+                              .arg(QString::number(window->role(), 16), QString::number(role, 16));
         if (form->formDesign().picture && client->text(QAccessible::Name).isEmpty())
             faults << name + QStringLiteral(".client shows a picture without a description");
         if (!client->text(QAccessible::Name).isEmpty() && client->role() != QAccessible::Pane)
@@ -187,11 +190,10 @@ void TestAccessibility::theScoreIsReadAsText() {
     QCOMPARE(line->parent(), area);
     QVERIFY(client->rect().contains(client->mapFromGlobal(line->rect().center())));
     // The focus moves on to OK, which screen readers read with the score.
-    QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(
-        child<QWidget>(game.get<frmResults>(), "cmdOK"));
+    QAccessibleInterface* ok =
+        QAccessible::queryAccessibleInterface(child<QWidget>(game.get<frmResults>(), "cmdOK"));
     QCOMPARE(ok->text(QAccessible::Description), scoreLine(205, 2));
 }
-
 
 // A drop-down list is called by its purpose, gives its entry as value and text, and its
 // entries are its children, the current one selected and, with the list, focused.
@@ -203,13 +205,18 @@ void TestAccessibility::listsGiveTheirPurposeAndEntry_data() {
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("afterUp");
     QTest::addColumn<QString>("afterDown");
-    QTest::newRow("opponent") << WindowKind::MatchType << "cboMatch" << "India's opponent"
+    QTest::newRow("opponent") << WindowKind::MatchType << "cboMatch"
+                              << "India's opponent"
                               << "India vs Australia" << 12 << "India vs Australia"
                               << "India vs Bangladesh";
-    QTest::newRow("overs") << WindowKind::MOpt << "cboOvers" << "Select Overs" << "50" << 6 << "40"
+    QTest::newRow("overs") << WindowKind::MOpt << "cboOvers"
+                           << "Select Overs"
+                           << "50" << 6 << "40"
                            << "50";
-    QTest::newRow("ground") << WindowKind::MOpt << "cboGround" << "Select Ground" << "Lords" << 38
-                            << "Leeds" << "Lords";
+    QTest::newRow("ground") << WindowKind::MOpt << "cboGround"
+                            << "Select Ground"
+                            << "Lords" << 38 << "Leeds"
+                            << "Lords";
 }
 
 void TestAccessibility::listsGiveTheirPurposeAndEntry() {
@@ -280,6 +287,173 @@ void TestAccessibility::theMoneyTextIsReadWhole() {
     QCOMPARE(box->selectedText(), QStringLiteral("25"));
     text->selection(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(1, 3));
+}
+
+namespace {
+// Every text a screen reader can read in the tree below the control, its own included.
+void textsIn(QAccessibleInterface* control, QList<QAccessibleInterface*>& texts) {
+    if (control->textInterface())
+        texts.append(control);
+    for (int i = 0; i < control->childCount(); ++i) {
+        if (QAccessibleInterface* child = control->child(i))
+            textsIn(child, texts);
+    }
+}
+
+// Qt's own items of a text, from the text interface's defaults.
+class QtItems : public QAccessibleTextInterface {
+public:
+    explicit QtItems(const QString& all) : all_(all) {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return all_.mid(start, end - start); }
+    int characterCount() const override { return int(all_.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = *end = 0;
+        return {};
+    }
+
+private:
+    QString all_;
+};
+
+const QString kSentences = QStringLiteral("b100 and 2 more.  Then, some");
+} // namespace
+
+// Every text on every window answers a screen reader's question for the character,
+// word, sentence, line, paragraph or whole text at, before and after any offset, the
+// ends and beyond them included, and at once: an item of the text or nothing. (Word
+// navigation asks for the word at the end of the text, where Qt 6.4's default
+// QAccessibleTextInterface::textAtOffset loops for good.) The caret (-2) is read as the
+// offset it stands for, and the game's own texts give Qt's items wherever Qt gives any.
+void TestAccessibility::textItemsAnswerAtEveryOffset_data() {
+    QTest::addColumn<WindowKind>("kind");
+    QTest::addColumn<QString>("typed"); // into every text box first; empty: as it opens
+    QTest::addColumn<int>("boundary");
+    const struct {
+        const char* name;
+        QAccessible::TextBoundaryType type;
+    } boundaries[] = {
+        {"character", QAccessible::CharBoundary},    {"word", QAccessible::WordBoundary},
+        {"sentence", QAccessible::SentenceBoundary}, {"paragraph", QAccessible::ParagraphBoundary},
+        {"line", QAccessible::LineBoundary},         {"whole", QAccessible::NoBoundary},
+    };
+    AccessibleGame game;
+    const auto name = [&game](WindowKind kind) {
+        game.nav.Show(kind);
+        return game.form(kind)->formDesign().name;
+    };
+    for (const auto& boundary : boundaries) {
+        for (WindowKind kind : kAllWindows)
+            QTest::addRow("%s, %s", name(kind), boundary.name)
+                << kind << QString() << int(boundary.type);
+        for (WindowKind kind : {WindowKind::Money, WindowKind::MOpt})
+            QTest::addRow("%s with sentences typed, %s", name(kind), boundary.name)
+                << kind << kSentences << int(boundary.type);
+    }
+}
+
+void TestAccessibility::textItemsAnswerAtEveryOffset() {
+    QFETCH(WindowKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(int, boundary);
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    AccessibleGame game;
+    game.nav.Show(kind);
+    FormWindow* window = game.form(kind)->window();
+    if (!typed.isEmpty()) {
+        const auto boxes = window->findChildren<TextBox*>();
+        QVERIFY(!boxes.isEmpty());
+        for (TextBox* box : boxes)
+            box->setText(typed);
+    }
+    QList<QAccessibleInterface*> texts;
+    textsIn(QAccessible::queryAccessibleInterface(window), texts);
+    CallGuard guard;
+    const char* const calls[] = {"textBeforeOffset", "textAtOffset", "textAfterOffset"};
+    for (QAccessibleInterface* accessible : std::as_const(texts)) {
+        QAccessibleTextInterface* text = accessible->textInterface();
+        const int length = text->characterCount();
+        const QString all = text->text(0, length);
+        // The game's own text boxes and lists give Qt's items where Qt gives any.
+        const bool games = qobject_cast<TextBox*>(accessible->object()) ||
+                           accessible->role() == QAccessible::ComboBox;
+        const QtItems qt(all);
+        const auto ask = [&](int call, int offset, int* start, int* end) {
+            switch (call) {
+            case 0:
+                return text->textBeforeOffset(offset, type, start, end);
+            case 1:
+                return text->textAtOffset(offset, type, start, end);
+            default:
+                return text->textAfterOffset(offset, type, start, end);
+            }
+        };
+        // A long text (the readme's) at its ends and at places between; the caret (-2)
+        // last, once every offset has been answered.
+        QList<int> offsets;
+        const int step = length > 300 ? length / 97 : 1;
+        for (int offset = -1; offset <= length + 2;
+             offset += offset < 2 || offset >= length - 2 ? 1 : step)
+            offsets.append(offset);
+        offsets.append(-2);
+        for (int offset : std::as_const(offsets)) {
+            for (int call = 0; call < 3; ++call) {
+                const QString where = QStringLiteral("%1(%2, boundary %3) of %4")
+                                          .arg(QLatin1String(calls[call]), QString::number(offset),
+                                               QString::number(boundary), nameOf(accessible));
+                int start = -2;
+                int end = -2;
+                const QString item = guard(where, [&] { return ask(call, offset, &start, &end); });
+                const QString got =
+                    QStringLiteral(": '%1' at %2..%3 of '%4'")
+                        .arg(item, QString::number(start), QString::number(end), all.left(60));
+                if (!item.isEmpty())
+                    QVERIFY2(0 <= start && start < end && end <= length &&
+                                 item == all.mid(start, end - start),
+                             qPrintable(where + got));
+                if (offset > length)
+                    QVERIFY2(item.isEmpty(), qPrintable(where + got));
+                // -2 stands for the caret.
+                if (offset == -2) {
+                    int caretStart = -2;
+                    int caretEnd = -2;
+                    const int caret = text->cursorPosition();
+                    const QString atCaret = guard(where + QStringLiteral(" at the caret"), [&] {
+                        return ask(call, caret, &caretStart, &caretEnd);
+                    });
+                    QVERIFY2(item == atCaret && start == caretStart && end == caretEnd,
+                             qPrintable(where + got +
+                                        QStringLiteral(", at the caret (%1): '%2' at %3..%4")
+                                            .arg(QString::number(caret), atCaret,
+                                                 QString::number(caretStart),
+                                                 QString::number(caretEnd))));
+                }
+                // The item at an offset holds it, or ends at it (Qt's text edit gives the
+                // line that ends at a line break).
+                if (call == 1 && 0 <= offset && offset < length)
+                    QVERIFY2(start <= offset && offset <= end, qPrintable(where + got));
+                if (games && call == 1 && 0 <= offset && offset < length) {
+                    int qtStart = -1;
+                    int qtEnd = -1;
+                    const QString qtItem = qt.textAtOffset(offset, type, &qtStart, &qtEnd);
+                    QVERIFY2(item == qtItem && start == qtStart && end == qtEnd,
+                             qPrintable(where + got +
+                                        QStringLiteral(", Qt's: '%1' at %2..%3")
+                                            .arg(qtItem, QString::number(qtStart),
+                                                 QString::number(qtEnd))));
+                }
+            }
+        }
+    }
 }
 
 void TestAccessibility::keysDoWhatTheMouseDoes_data() {
