@@ -126,10 +126,8 @@ class TestFocus : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void focusShownAsTheWindowAppears_data();
-    void focusShownAsTheWindowAppears();
-    void focusShownAfterAClick_data();
-    void focusShownAfterAClick();
+    void focusIsShown_data();
+    void focusIsShown();
 };
 
 void TestFocus::initTestCase() {
@@ -138,58 +136,45 @@ void TestFocus::initTestCase() {
     QApplication::setCursorFlashTime(0);
 }
 
-void TestFocus::focusShownAsTheWindowAppears_data() {
+void TestFocus::focusIsShown_data() {
     QTest::addColumn<WindowKind>("kind");
-    QTest::addColumn<QString>("control");
-    QTest::newRow("money dialog") << WindowKind::Money << "txtSum";
-    QTest::newRow("main window") << WindowKind::Main << "SFB2";
-    QTest::newRow("opponent") << WindowKind::MatchType << "";
-    QTest::newRow("options") << WindowKind::MOpt << "cboOvers";
-    QTest::newRow("conditions") << WindowKind::Match << "";
-    QTest::newRow("result") << WindowKind::Results << "";
-    QTest::newRow("About") << WindowKind::About << "cmdOK";
-    QTest::newRow("World Cup") << WindowKind::WC2k3 << "";
-    QTest::newRow("links") << WindowKind::Links << "";
-    QTest::newRow("gallery") << WindowKind::Egg << "";
+    QTest::addColumn<QString>("control"); // empty: whatever the window gives it to
+    QTest::addColumn<bool>("clicked");
+    // As the window appears, before any key is pressed in it.
+    QTest::newRow("money dialog") << WindowKind::Money << "txtSum" << false;
+    QTest::newRow("main window") << WindowKind::Main << "SFB2" << false;
+    QTest::newRow("opponent") << WindowKind::MatchType << "" << false;
+    QTest::newRow("options") << WindowKind::MOpt << "cboOvers" << false;
+    QTest::newRow("conditions") << WindowKind::Match << "" << false;
+    QTest::newRow("result") << WindowKind::Results << "" << false;
+    QTest::newRow("About") << WindowKind::About << "cmdOK" << false;
+    QTest::newRow("World Cup") << WindowKind::WC2k3 << "" << false;
+    QTest::newRow("links") << WindowKind::Links << "" << false;
+    QTest::newRow("gallery") << WindowKind::Egg << "" << false;
+    // Moved by a click, without the keyboard.
+    QTest::newRow("About's System Info..., clicked") << WindowKind::About << "cmdSysInfo" << true;
+    QTest::newRow("main window's web site button, clicked") << WindowKind::Main << "SFB1" << true;
+    QTest::newRow("options' ground list, clicked") << WindowKind::MOpt << "cboGround" << true;
 }
 
-// No key has been pressed in the window yet.
-void TestFocus::focusShownAsTheWindowAppears() {
+void TestFocus::focusIsShown() {
     QFETCH(WindowKind, kind);
     QFETCH(QString, control);
+    QFETCH(bool, clicked);
     FocusGame game;
     game.nav.Show(kind);
     QWidget* window = game.form(kind)->window();
     QVERIFY(FakeGame::activate(window));
+    if (clicked) {
+        auto* target = window->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus(Qt::MouseFocusReason);
+    }
     QWidget* focused = window->focusWidget();
     QVERIFY2(focused, "nothing has the focus");
     if (!control.isEmpty())
         QCOMPARE(focused->objectName(), control);
     expectFocusShown(focused);
-}
-
-void TestFocus::focusShownAfterAClick_data() {
-    QTest::addColumn<WindowKind>("kind");
-    QTest::addColumn<QString>("control");
-    QTest::newRow("About's System Info...") << WindowKind::About << "cmdSysInfo";
-    QTest::newRow("main window's web site button") << WindowKind::Main << "SFB1";
-    QTest::newRow("options' ground list") << WindowKind::MOpt << "cboGround";
-}
-
-// A click moves the focus without the keyboard: it shows all the same.
-void TestFocus::focusShownAfterAClick() {
-    QFETCH(WindowKind, kind);
-    QFETCH(QString, control);
-    FocusGame game;
-    game.messages.answers = {MessageAnswer::No};
-    game.nav.Show(kind);
-    QWidget* window = game.form(kind)->window();
-    QVERIFY(FakeGame::activate(window));
-    auto* clicked = window->findChild<QWidget*>(control);
-    QVERIFY(clicked);
-    clicked->setFocus(Qt::MouseFocusReason);
-    QCOMPARE(window->focusWidget(), clicked);
-    expectFocusShown(clicked);
 }
 
 QTEST_MAIN(TestFocus)
