@@ -8,7 +8,8 @@
 #
 # The checks of one play are gathered and reported together at the end, so a run names
 # every fault it meets rather than the first. rounds (5 unless set) is how many matches
-# are played.
+# are played. WM_WATCH names the wm_watch the build makes (build/tests/wm_watch, taken
+# when it is beside the game), which catches hops a shell loop is too slow for.
 #
 # The desktop and the helpers come from lib.sh beside this script.
 set -euo pipefail
@@ -21,6 +22,10 @@ rounds=${rounds:-5}
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup "$@"
+# A build makes wm_watch beside the game's tests.
+if [ -z "${WM_WATCH:-}" ] && [ -x "$game_dir/tests/wm_watch" ]; then
+    WM_WATCH=$game_dir/tests/wm_watch
+fi
 
 # How far a client area may be from its design place, and from where it settles.
 readonly kWmSlack=2
@@ -84,11 +89,19 @@ track_new_window() {
 
 tracker_pid=""
 # Watches for the next window with the title; with a second argument "any", also one
-# already shown.
+# already shown. wm_watch (WM_WATCH names it) looks every millisecond; without it a
+# shell loop looks as often as xdotool and xwininfo allow, every 10-100 ms.
 start_tracking() {
-    local known=""
+    local known="" prefix
+    if [ -n "${WM_WATCH:-}" ]; then
+        prefix=${1%...}
+        "$WM_WATCH" "$prefix" 300 "${2:-new}" >"$work/watch.txt" &
+        tracker_pid=$!
+        poll 5 grep -qx ready "$work/watch.txt" || fail "wm_watch did not start"
+        return 0
+    fi
     [ "${2:-}" = any ] || known=$(visible_with_title "$1")
-    track_new_window "$1" "$known" "$work/track.txt" &
+    track_new_window "$1" "$known" "$work/watch.txt" &
     tracker_pid=$!
 }
 
@@ -103,7 +116,7 @@ expect_no_hop() {
         if ! near "$tx" "$x" "$kWmSlack" || ! near "$ty" "$y" "$kWmSlack"; then
             hop=yes
         fi
-    done <"$work/track.txt"
+    done < <(grep -v '^ready$' "$work/watch.txt")
     echo "  $what: client $w x $h, places seen:${places:- none} (settled at $x,$y)"
     [ "${hop:-}" != yes ] || fault "$what appeared away from where it settled:$places (settled at $x,$y)"
     hop=""
