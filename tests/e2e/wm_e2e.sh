@@ -2,7 +2,8 @@
 # The game under the window managers players run: a match by the keyboard alone from the
 # splash to the score and back, several times, and the About box. Every window must have
 # the keyboard when it appears, its client area at its design place, appear where it
-# settles rather than hop there, and a tool window must offer no minimize or maximize.
+# settles rather than hop there, and a tool window (and the About box) must offer no
+# minimize or maximize.
 #
 #   wm_e2e.sh <game executable> <screenshot folder> [openbox|kwin_x11|mutter|xfwm4]
 #
@@ -167,7 +168,7 @@ check_client_at() {
 
 # --- What a window offers ------------------------------------------------------------
 
-# A tool window offers neither minimize nor maximize. openbox lists both among the
+# A tool window, and the About box, offer neither minimize nor maximize. openbox lists both among the
 # allowed actions of every window whatever it asks, so there the Motif hints the game
 # sends are what counts: functions without either, and decorations, where it names
 # them, without their buttons.
@@ -183,6 +184,7 @@ check_no_min_max() {
         return 0
     fi
     actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
+    echo "  $what allows: ${actions//_NET_WM_ACTION_/}"
     if [[ $actions == *MINIMIZE* || $actions == *MAXIMIZE* ]]; then
         fault "$what offers $(grep -oE 'MINIMIZE|MAXIMIZE_(VERT|HORZ)' <<<"$actions" | tr '\n' ' ')(allowed: ${actions//_NET_WM_ACTION_/})"
     fi
@@ -304,6 +306,7 @@ about_box() {
     arrived "About The Wicketvale" "the About box"
     about=$win
     check_centred "$about" "the About box"
+    check_no_min_max "$about" "the About box"
     focus_for_play "$about" "the About box"
     screenshot "wm_${window_manager}_about" "$about"
     press Return
