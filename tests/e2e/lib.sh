@@ -11,18 +11,19 @@
 # QT_SCALE_FACTOR at that scale, on a screen as many times bigger. Sizes and places are
 # then given as the designs name them and checked in the screen's pixels, times scale.
 #
-# A script that sets window_manager before calling start_desktop plays under that window
-# manager instead of openbox: kwin_x11, mutter or xfwm4, each on a session bus of its own
-# as on the desktops that run them.
+# A script that sets window_manager before sourcing this file plays under that window
+# manager instead of openbox: kwin_x11, mutter or xfwm4, each on a session bus of its
+# own, as on the desktops that run them.
 #
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
 #
-# Needs Xvfb, openbox (or the window manager chosen), xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
-# scripts/install-deps.sh --tests installs them.
+# Needs Xvfb, openbox (or the window manager chosen, with dbus-daemon), xdotool,
+# xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick; scripts/install-deps.sh --tests
+# installs them.
 
-readonly kGameTitle="The Wicketvale"
 window_manager=${window_manager:-openbox}
+readonly kGameTitle="The Wicketvale"
 readonly kMoneyTitle='Enter Money in US $s'
 readonly kMessageTitle="Money"
 readonly scale=${scale:-1}
