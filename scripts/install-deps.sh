@@ -13,6 +13,9 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox time)
+    # The window managers of the desktops players run, each under Xvfb as openbox is;
+    # KWin draws its frames with the Breeze decoration, which it lacks without it.
+    packages+=(kwin-x11 kwin-style-breeze mutter xfwm4)
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes, and the
     # symbolizer that names the frames of their stacks. (gcc's sanitizer runtimes come
     # with build-essential.)

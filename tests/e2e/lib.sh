@@ -11,12 +11,18 @@
 # QT_SCALE_FACTOR at that scale, on a screen as many times bigger. Sizes and places are
 # then given as the designs name them and checked in the screen's pixels, times scale.
 #
+# A script that sets window_manager before sourcing this file plays under that window
+# manager instead of openbox: kwin_x11, mutter or xfwm4, each on a session bus of its
+# own, as on the desktops that run them.
+#
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
 #
-# Needs Xvfb, openbox, xdotool, xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick;
-# scripts/install-deps.sh --tests installs them.
+# Needs Xvfb, openbox (or the window manager chosen, with dbus-daemon), xdotool,
+# xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick; scripts/install-deps.sh --tests
+# installs them.
 
+window_manager=${window_manager:-openbox}
 readonly kGameTitle="The Wicketvale"
 readonly kMoneyTitle='Enter Money in US $s'
 readonly kMessageTitle="Money"
@@ -44,6 +50,7 @@ screen_display=""
 e2e_teardown=()
 xvfb_pid=""
 wm_pid=""
+bus_pid=""
 game_pid=""
 scenario="setting up"
 
@@ -59,8 +66,16 @@ e2e_setup() {
         echo "FAIL: the game executable '$game_exe' is missing or not executable" >&2
         exit 1
     fi
-    local tool
-    for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert timeout; do
+    local tool bus_tool=""
+    case $window_manager in
+    openbox | kwin_x11 | mutter | xfwm4) ;;
+    *)
+        echo "FAIL: unknown window manager '$window_manager' (openbox, kwin_x11, mutter or xfwm4)" >&2
+        exit 2
+        ;;
+    esac
+    [ "$window_manager" = openbox ] || bus_tool=dbus-daemon
+    for tool in Xvfb "$window_manager" $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
         if ! command -v "$tool" >/dev/null; then
             echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
             exit 1
@@ -116,6 +131,8 @@ cleanup() {
     trap - EXIT INT TERM
     stop_pid "$game_pid"
     stop_pid "$wm_pid"
+    # The bus forked itself away: it is no child of ours to wait for.
+    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
     stop_pid "$xvfb_pid"
     [ -n "${E2E_KEEP:-}" ] || [ -z "$work" ] || rm -rf "$work"
     if [ ${#e2e_teardown[@]} -gt 0 ] && ! "${e2e_teardown[@]}" && [ "$rc" -eq 0 ]; then
@@ -223,12 +240,40 @@ EOF
   </mouse>
 </openbox_config>
 EOF
-    openbox --config-file "$XDG_CONFIG_HOME/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    if ! poll 5 wm_ready || ! running "$wm_pid"; then
-        sed 's/^/    /' "$work/openbox.log" >&2
-        fail "openbox did not come up on $DISPLAY"
+    if [ "$window_manager" = openbox ]; then
+        openbox --config-file "$XDG_CONFIG_HOME/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+    else
+        start_other_window_manager
     fi
+    if ! poll 10 wm_ready || ! running "$wm_pid"; then
+        sed 's/^/    /' "$work/$window_manager.log" >&2
+        fail "$window_manager did not come up on $DISPLAY"
+    fi
+}
+
+# kwin_x11, mutter or xfwm4 with their own settings, each on a session bus of its own
+# that only the window manager sees: the game stays off any bus, as under openbox.
+start_other_window_manager() {
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        fail "could not start a session bus for $window_manager"
+    bus_pid=$(sed -n 2p <<<"$bus")
+    bus=$(sed -n 1p <<<"$bus")
+    case $window_manager in
+    kwin_x11)
+        DBUS_SESSION_BUS_ADDRESS=$bus kwin_x11 >"$work/kwin_x11.log" 2>&1 &
+        ;;
+    mutter)
+        DBUS_SESSION_BUS_ADDRESS=$bus mutter --x11 --replace --sm-disable \
+            >"$work/mutter.log" 2>&1 &
+        ;;
+    xfwm4)
+        # Without its compositor: Xvfb has no GPU for it, and the frames are the same.
+        DBUS_SESSION_BUS_ADDRESS=$bus xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
+        ;;
+    esac
+    wm_pid=$!
 }
 
 # --- The game and its windows ----------------------------------------------------

@@ -1,0 +1,335 @@
+#!/usr/bin/env bash
+# The game under the window managers players run: a match by the keyboard alone from the
+# splash to the score and back, several times, and the About box. Every window must have
+# the keyboard when it appears, its client area at its design place, appear where it
+# settles rather than hop there, and a tool window (and the About box) must offer no
+# minimize or maximize.
+#
+#   wm_e2e.sh <game executable> <screenshot folder> [openbox|kwin_x11|mutter|xfwm4]
+#
+# The checks of one play are gathered and reported together at the end, so a run names
+# every fault it meets rather than the first. rounds (5 unless set) is how many matches
+# are played. WM_WATCH names the wm_watch the build makes (build/tests/wm_watch, taken
+# when it is beside the game), which catches hops a shell loop is too slow for.
+#
+# The desktop and the helpers come from lib.sh beside this script.
+set -euo pipefail
+shopt -s inherit_errexit
+
+window_manager=${3:-${window_manager:-openbox}}
+if [ $# -gt 2 ]; then set -- "$1" "$2"; fi
+rounds=${rounds:-5}
+
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_setup "$@"
+# A build makes wm_watch beside the game's tests.
+if [ -z "${WM_WATCH:-}" ] && [ -x "$game_dir/tests/wm_watch" ]; then
+    WM_WATCH=$game_dir/tests/wm_watch
+fi
+
+# How far a client area may be from its design place, and from where it settles.
+readonly kWmSlack=2
+faults=()
+
+fault() {
+    faults+=("$*")
+    echo "  FAULT: $*" >&2
+}
+
+# --- Where a window appears ----------------------------------------------------------
+
+# A title is matched whole; one ending in "..." by its beginning (the ground and the
+# opponent the game remembers from the last match change the rest).
+title_pattern() {
+    if [[ $1 == *... ]]; then
+        title_regex "${1%...}" | sed 's/\$$//'
+    else
+        title_regex "$1"
+    fi
+}
+
+# The ids of the visible game windows with the title, one a line.
+visible_with_title() {
+    xdotool search --all --onlyvisible --pid "$game_pid" --name "$(title_pattern "$1")" \
+        2>/dev/null || true
+}
+
+# Sets found to the first visible game window with the title.
+find_visible() {
+    running "$game_pid" || fail "the game ended while waiting for '$1'"
+    found=$(visible_with_title "$1" | head -n 1)
+    [ -n "$found" ]
+}
+
+# Waits (in the background) for a new visible window with the title, none of the ids in
+# known, and writes every distinct place of its client area in its first 300 ms to the
+# file, one "milliseconds x y" a line from the moment it was seen.
+track_new_window() {
+    local title=$1 known=$2 out=$3 id="" w end started now x y last="" g
+    end=$(($(now_ms) + 10000))
+    : >"$out"
+    while [ -z "$id" ] && [ "$(now_ms)" -lt "$end" ]; do
+        for w in $(visible_with_title "$title"); do
+            grep -qx "$w" <<<"$known" || id=$w
+        done
+    done
+    [ -n "$id" ] || return 0
+    started=$(now_ms)
+    while now=$(now_ms) && [ $((now - started)) -lt 300 ]; do
+        g=$(xwininfo -id "$id" 2>/dev/null | awk '
+            /Absolute upper-left X:/ { x = $NF }
+            /Absolute upper-left Y:/ { y = $NF }
+            /Map State:/ { m = $NF }
+            END { if (m == "IsViewable") print x, y }') || true
+        if [ -z "$g" ] || [ "$g" = "$last" ]; then continue; fi
+        echo "$((now - started)) $g" >>"$out"
+        last=$g
+    done
+}
+
+tracker_pid=""
+# Watches for the next window with the title; with a second argument "any", also one
+# already shown. wm_watch (WM_WATCH names it) looks every millisecond; without it a
+# shell loop looks as often as xdotool and xwininfo allow, every 10-100 ms.
+start_tracking() {
+    local known="" prefix
+    if [ -n "${WM_WATCH:-}" ]; then
+        prefix=${1%...}
+        "$WM_WATCH" "$prefix" 300 "${2:-new}" >"$work/watch.txt" &
+        tracker_pid=$!
+        poll 5 grep -qx ready "$work/watch.txt" || fail "wm_watch did not start"
+        return 0
+    fi
+    [ "${2:-}" = any ] || known=$(visible_with_title "$1")
+    track_new_window "$1" "$known" "$work/watch.txt" &
+    tracker_pid=$!
+}
+
+# After the window has come: every place the tracker saw must be its settled place.
+expect_no_hop() {
+    local id=$1 what=$2 x y w h t tx ty places=""
+    wait "$tracker_pid" 2>/dev/null || true
+    tracker_pid=""
+    read -r x y w h <<<"$(geometry "$id")"
+    while read -r t tx ty; do
+        places+=" ${t}ms:$tx,$ty"
+        if ! near "$tx" "$x" "$kWmSlack" || ! near "$ty" "$y" "$kWmSlack"; then
+            hop=yes
+        fi
+    done < <(grep -v '^ready$' "$work/watch.txt")
+    echo "  $what: client $w x $h, places seen:${places:- none} (settled at $x,$y)"
+    [ "${hop:-}" != yes ] || fault "$what appeared away from where it settled:$places (settled at $x,$y)"
+    hop=""
+}
+hop=""
+
+# --- Where a window settles ----------------------------------------------------------
+
+# "x y width height" of the area windows are centred in: the work area, which leaves
+# out a desktop's top bar or panel.
+work_area() {
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' | tr -d , | cut -d' ' -f1-4)
+    echo "${area:-0 0 $kScreenW $kScreenH}"
+}
+
+frame_centred_in_work_area() {
+    local x y w h left right top bottom ax ay aw ah
+    read -r x y w h <<<"$(geometry "$1")"
+    read -r left right top bottom <<<"$(frame_extents "$1")"
+    read -r ax ay aw ah <<<"$(work_area)"
+    local outer_w=$((w + ${left:-0} + ${right:-0})) outer_h=$((h + ${top:-0} + ${bottom:-0}))
+    near $((x - ${left:-0})) $((ax + (aw - outer_w) / 2)) "$kWmSlack" &&
+        near $((y - ${top:-0})) $((ay + (ah - outer_h) / 2)) "$kWmSlack"
+}
+
+check_centred() {
+    local id=$1 what=$2 x y w h
+    if ! poll 2 frame_centred_in_work_area "$id"; then
+        read -r x y w h <<<"$(geometry "$id")"
+        fault "$what (client ${w}x${h} at $x,$y, frame $(frame_extents "$id"), work area $(work_area)) is not centred, frame included"
+    fi
+}
+
+client_near() {
+    local x y w h
+    read -r x y w h <<<"$(geometry "$1")"
+    near "$x" "$2" "$kWmSlack" && near "$y" "$3" "$kWmSlack"
+}
+
+check_client_at() {
+    local id=$1 cx=$2 cy=$3 what=$4 x y w h
+    if ! poll 2 client_near "$id" "$cx" "$cy"; then
+        read -r x y w h <<<"$(geometry "$id")"
+        fault "$what has its client area at $x,$y, not $cx,$cy (frame $(frame_extents "$id"))"
+    fi
+}
+
+# --- What a window offers ------------------------------------------------------------
+
+# A tool window, and the About box, offer neither minimize nor maximize. openbox lists both among the
+# allowed actions of every window whatever it asks, so there the Motif hints the game
+# sends are what counts: functions without either, and decorations, where it names
+# them, without their buttons.
+check_no_min_max() {
+    local id=$1 what=$2 actions hints flags functions decorations
+    if [ "$window_manager" = openbox ]; then
+        hints=$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+        read -r flags functions decorations _ <<<"$hints"
+        if [ -z "$flags" ] || ((!(flags & 1) || (functions & 0x19) ||
+            ((flags & 2) && (decorations & 0x61)))); then
+            fault "$what asks for minimize or maximize (Motif hints: ${hints:-none})"
+        fi
+        return 0
+    fi
+    actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
+    echo "  $what allows: ${actions//_NET_WM_ACTION_/}"
+    if [[ $actions == *MINIMIZE* || $actions == *MAXIMIZE* ]]; then
+        fault "$what offers $(grep -oE 'MINIMIZE|MAXIMIZE_(VERT|HORZ)' <<<"$actions" | tr '\n' ' ')(allowed: ${actions//_NET_WM_ACTION_/})"
+    fi
+}
+
+# --- The keyboard --------------------------------------------------------------------
+
+# The window has the keyboard: the window manager made it the active one, and the game's
+# keys reach it (the next key the script sends proves that by what it opens).
+check_focused() {
+    local id=$1 what=$2
+    if ! poll 2 is_active "$id"; then
+        fault "$what does not have the keyboard (active: '$(xdotool getactivewindow getwindowname 2>/dev/null)')"
+        return 1
+    fi
+}
+
+# Sets win to the window once it has come, and checks it came where it settled. (Not
+# in a command substitution: the faults and the tracker belong to this shell.)
+win=""
+arrived() {
+    local title=$1 what=$2 found=""
+    if [ -n "${3:-}" ]; then
+        win=$(wait_window "$title" "$3")
+    else
+        poll 10 find_visible "$title" || fail "no visible window '$title' after 10s"
+        win=$found
+    fi
+    expect_no_hop "$win" "$what"
+}
+
+# When the keyboard stayed elsewhere, the script hands it over itself so that the play
+# can go on and meet the faults further on.
+focus_for_play() {
+    check_focused "$1" "$2" || activate "$1"
+}
+
+# --- The play ------------------------------------------------------------------------
+
+# Sets main to the main window.
+main=""
+to_main_window() {
+    local splash money box
+    start_tracking "$kGameTitle" any
+    arrived "$kGameTitle" "the splash"
+    splash=$win
+    check_centred "$splash" "the splash"
+    focus_for_play "$splash" "the splash"
+    press Return
+    wait_gone "$splash" "the splash, after Enter,"
+    money=$(wait_window "$kMoneyTitle")
+    check_centred "$money" "the money dialog"
+    focus_for_play "$money" "the money dialog"
+    check_no_min_max "$money" "the money dialog"
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    focus_for_play "$box" "the 'Good!' box"
+    start_tracking "$kGameTitle"
+    press Return
+    wait_gone "$box" "the 'Good!' box, after Enter,"
+    arrived "$kGameTitle" "the main window" "$(scaled 600)"
+    main=$win
+    check_centred "$main" "the main window"
+    focus_for_play "$main" "the main window"
+}
+
+# One match by the keyboard, as keyboard_e2e.sh plays it.
+keyboard_match() {
+    local main=$1 round=$2 type options conditions results before
+    start_tracking "Match Type"
+    press ctrl+p
+    arrived "Match Type" "the opponent window ($round)"
+    type=$win
+    check_centred "$type" "the opponent window ($round)"
+    check_no_min_max "$type" "the opponent window"
+    focus_for_play "$type" "the opponent window ($round)"
+    start_tracking "Match Options"
+    press Tab Down Tab Return
+    arrived "Match Options" "the options window ($round)"
+    options=$win
+    wait_gone "$type" "the opponent window, after Enter on Start,"
+    check_centred "$options" "the options window ($round)"
+    check_no_min_max "$options" "the options window"
+    if check_focused "$options" "the options window, after Start ($round)"; then
+        options_focused=$((options_focused + 1))
+    else
+        activate "$options"
+    fi
+    start_tracking "Match Conditions at ..."
+    press Up Tab Down Tab space
+    arrived "Match Conditions at ..." "the conditions window ($round)"
+    conditions=$win
+    wait_gone "$options" "the options window, after Space on OK,"
+    check_client_at "$conditions" 158 157 "the conditions window ($round)"
+    check_no_min_max "$conditions" "the conditions window"
+    focus_for_play "$conditions" "the conditions window ($round)"
+    start_tracking "India vs ..."
+    press Return
+    arrived "India vs ..." "the result window ($round)"
+    results=$win
+    wait_gone "$conditions" "the conditions window, after Enter on OK,"
+    check_client_at "$results" 157 156 "the result window ($round)"
+    check_no_min_max "$results" "the result window"
+    focus_for_play "$results" "the result window ($round)"
+    sleep 0.3
+    before=$(score_band "$results")
+    press Return
+    poll 3 band_changed "$results" "$before" || fail "Enter drew no score in the result window"
+    [ "$round" != 1 ] || screenshot "wm_${window_manager}_score" "$results"
+    press space
+    wait_gone "$results" "the result window, after Space on OK,"
+    focus_for_play "$main" "the main window, after the match ($round)"
+}
+
+about_box() {
+    local main=$1 about
+    start_tracking "About The Wicketvale"
+    press F2
+    arrived "About The Wicketvale" "the About box"
+    about=$win
+    check_centred "$about" "the About box"
+    check_no_min_max "$about" "the About box"
+    focus_for_play "$about" "the About box"
+    screenshot "wm_${window_manager}_about" "$about"
+    press Return
+    wait_gone "$about" "the About box, after Enter on OK,"
+    focus_for_play "$main" "the main window, after the About box"
+}
+
+options_focused=0
+
+scenario_play() {
+    local round
+    to_main_window
+    for round in $(seq 1 "$rounds"); do
+        keyboard_match "$main" "$round"
+    done
+    echo "  the options window had the keyboard after Start in $options_focused of $rounds rounds"
+    about_box "$main"
+    if [ ${#faults[@]} -gt 0 ]; then
+        printf '  %s\n' "${faults[@]}" >&2
+        fail "${#faults[@]} faults under $window_manager"
+    fi
+}
+
+start_desktop
+echo "Desktop ($window_manager) on $DISPLAY; screenshots in $shots"
+run_scenario "a match by the keyboard under $window_manager" scenario_play

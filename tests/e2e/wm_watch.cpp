@@ -1,0 +1,139 @@
+// Watches for the next window the window manager takes on whose title starts with the
+// given text, and prints every distinct place of its client area on the screen in its
+// first moments, one "milliseconds x y" a line from the moment it is first seen mapped.
+// A shell loop of xdotool and xwininfo looks every 20-100 ms and misses a window that
+// is mapped in one place and moved a few milliseconds later; this looks every one.
+//
+//   wm_watch <title prefix> [milliseconds to watch, 300] [any]
+//
+// With "any" a window already managed counts too (the first one the game shows may be
+// there before the watcher is).
+// Prints "ready" once it knows the windows already managed, and ends after the time is
+// up or 10 s without such a window.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The windows the window manager manages, from the root's _NET_CLIENT_LIST.
+std::vector<Window> clientList(Display* display) {
+    static const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    std::vector<Window> windows;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW,
+                           &type, &format, &count, &rest, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+std::string title(Display* display, Window window) {
+    static const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count,
+                           &rest, &data) == Success &&
+        data)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return text;
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// A window gone between two looks is no fault of the watcher's.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <title prefix> [milliseconds] [any]\n", argv[0]);
+        return 2;
+    }
+    const std::string prefix = argv[1];
+    const long watchMs = argc > 2 ? std::atol(argv[2]) : 300;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "wm_watch: no display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreErrors);
+    const Window root = DefaultRootWindow(display);
+    std::set<Window> before;
+    if (argc <= 3 || std::strcmp(argv[3], "any") != 0) {
+        const auto known = clientList(display);
+        before.insert(known.begin(), known.end());
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    const auto started = Clock::now();
+    Window watched = None;
+    while (watched == None && msSince(started) < 10000) {
+        for (Window window : clientList(display)) {
+            if (!before.count(window) && viewable(display, window) &&
+                title(display, window).rfind(prefix, 0) == 0) {
+                watched = window;
+                break;
+            }
+        }
+        if (watched == None)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (watched == None)
+        return 0;
+    const auto seen = Clock::now();
+    int lastX = -1, lastY = -1;
+    bool first = true;
+    while (msSince(seen) < watchMs) {
+        int x = 0, y = 0;
+        Window child = None;
+        if (viewable(display, watched) &&
+            XTranslateCoordinates(display, watched, root, 0, 0, &x, &y, &child) &&
+            (first || x != lastX || y != lastY)) {
+            std::printf("%ld %d %d\n", msSince(seen), x, y);
+            std::fflush(stdout);
+            lastX = x;
+            lastY = y;
+            first = false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XCloseDisplay(display);
+    return 0;
+}
