@@ -258,8 +258,7 @@ scenario_play() {
     activate "$results"
     before=$(pixels_of "$results")
     press Return
-    poll 3 changed "$results" "$before" || fail "Return drew no score in the result window"
-    sleep 0.3
+    poll 10 changed "$results" "$before" || fail "Return drew no score in the result window"
     window_picture match_score "$results"
     kill "$strace_pid" 2>/dev/null || true
     wait "$strace_pid" 2>/dev/null || true

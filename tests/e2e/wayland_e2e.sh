@@ -139,8 +139,9 @@ scenario_xwayland() {
     results=$(wait_window "India vs Australia -Match Results")
     expect_placed "$results" 157 156 "the result window"
     focused "$results" "the result window"
+    before=$(score_band "$results")
     press Return
-    sleep 0.5
+    poll 10 band_changed "$results" "$before" || fail "Return drew no score in the result window"
     screenshot wayland_score "$results"
     press space
     wait_gone "$results" "the result window, after Space on OK,"
