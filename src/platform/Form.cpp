@@ -303,6 +303,18 @@ std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
 }
 
 void Form::placeWindow(const QMargins& frame) {
+    if (design_.position == design::StartPosition::Manual) {
+        // The design places the client area, so it is asked for as such: a position
+        // that leaves the frame out, which Qt's xcb platform gives the window manager
+        // with static gravity. The window manager then puts its frame around the client
+        // area where it stands, whatever the frame's size, and nothing moves once it is
+        // framed. (QWidget::move() would place the frame's corner, which needs the
+        // frame's size before there is a frame.)
+        window_->winId();
+        if (const auto position = designedFramePosition(QMargins()))
+            window_->windowHandle()->setPosition(*position);
+        return;
+    }
     // Before the window exists on screen, move() places the frame's top-left corner.
     if (const auto position = designedFramePosition(frame))
         window_->move(*position);
