@@ -396,14 +396,10 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) 
     return button;
 }
 
-namespace {
-// An X11 client of a Wayland compositor. Some of them (weston) take utility windows for
-// popups: placed by their own rules and never given the keyboard.
 bool onXWayland() {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
-} // namespace
 
 Qt::WindowFlags frameFlags(Frame frame) {
     // There a tool window is a dialog window, with the same fixed frame and close box,

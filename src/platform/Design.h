@@ -203,6 +203,11 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d);
 QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d);
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
 
+// An X11 client of a Wayland compositor. Some of them (weston) take utility windows for
+// popups, placed by their own rules and never given the keyboard, and place a window
+// that asks to keep its client area where it stands by their own rules too.
+bool onXWayland();
+
 // Window flags for a frame style.
 Qt::WindowFlags frameFlags(Frame frame);
 

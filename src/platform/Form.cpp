@@ -303,13 +303,13 @@ std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
 }
 
 void Form::placeWindow(const QMargins& frame) {
-    if (design_.position == design::StartPosition::Manual) {
+    if (design_.position == design::StartPosition::Manual && !design::onXWayland()) {
         // The design places the client area, so it is asked for as such: a position
         // that leaves the frame out, which Qt's xcb platform gives the window manager
         // with static gravity. The window manager then puts its frame around the client
         // area where it stands, whatever the frame's size, and nothing moves once it is
         // framed. (QWidget::move() would place the frame's corner, which needs the
-        // frame's size before there is a frame.)
+        // frame's size before there is a frame.) Not on XWayland, see onXWayland().
         window_->winId();
         if (const auto position = designedFramePosition(QMargins()))
             window_->windowHandle()->setPosition(*position);
