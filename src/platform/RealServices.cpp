@@ -160,22 +160,19 @@ QString QtSettingsStore::fileName() {
 }
 
 namespace {
-// A settings file holds a line or two; one that reads on past this is no settings file
-// (a link to a /proc file, say) and is neither read to its end nor written.
+// A settings file holds a line or two; one bigger than this, or one that reads on past it
+// (a link to a /proc file, say), is no settings file and is neither read to its end nor
+// written.
 constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 
 // The settings file's text: empty when there is none yet (or only a link to a file not
 // made yet), nullopt when something else is in its place or it cannot be read. It is
-// opened as an ordinary file and checked as opened, so that a pipe put in its place since
-// anyone looked cannot block the game.
+// read as the tip files are, opened as an ordinary file and checked as opened, so that
+// a pipe put in its place since anyone looked cannot block the game.
 std::optional<QByteArray> readSettingsFile(const QString& path) {
-    QFile file;
-    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly))
-        return QFileInfo::exists(path) ? std::nullopt : std::optional<QByteArray>(QByteArray());
-    QByteArray text = file.read(kLargestSettingsFile + 1);
-    if (file.error() != QFileDevice::NoError || text.size() > kLargestSettingsFile)
-        return std::nullopt;
-    return text;
+    if (!QFileInfo::exists(path))
+        return QByteArray();
+    return DiskFileSystem(kLargestSettingsFile).readAll(path, {});
 }
 
 // Qt 6.4's QSettings reads and writes its INI format only in a file it opens by its name,
