@@ -1,6 +1,12 @@
 #include "Navigator.h"
 
-Navigator::Navigator(Services services) : services_(std::move(services)) {}
+Navigator::Navigator(Services services) : services_(std::move(services)) {
+    // The main window is the hub the other windows belong to.
+    stage_.setHub([this]() -> QWidget* {
+        const Form* main = slots_[static_cast<size_t>(WindowKind::Main)].get();
+        return main && main->isShown() ? main->window() : nullptr;
+    });
+}
 
 Navigator::~Navigator() {
     // Windows go first, quietly, in reverse order of kind.
@@ -16,6 +22,7 @@ Form* Navigator::slot(WindowKind kind) {
     const auto index = static_cast<size_t>(kind);
     if (!slots_[index] && factories_[index]) {
         slots_[index] = factories_[index](*this);
+        slots_[index]->setStage(&stage_);
         slots_[index]->onUnloadedFromFrame = [this](Form& form) { windowClosedFromFrame(form); };
     }
     return slots_[index].get();
@@ -45,6 +52,7 @@ void Navigator::EndProgram() {
     if (ended_)
         return;
     ended_ = true;
+    stage_.finishLeaving();
     for (auto& form : slots_) {
         if (form)
             form->destroyWindow();

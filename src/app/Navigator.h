@@ -59,6 +59,8 @@ private:
     void windowClosedFromFrame(Form& form);
 
     Services services_;
+    // Declared before the windows, so that it outlives them.
+    WindowStage stage_;
     bool ended_ = false;
     std::array<Factory, kWindowKindCount> factories_;
     std::array<std::unique_ptr<Form>, kWindowKindCount> slots_;

@@ -1,11 +1,14 @@
 #include "Form.h"
 
 #include "Accessibility.h"
+#include "WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,79 +22,187 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <functional>
-#include <map>
+#include <algorithm>
+
 
 namespace {
+// How long a window that goes waits for the window shown in its place to be activated.
+constexpr int kHandOverMs = 500;
+// How long after a hand-over the new window asks again when the keyboard goes astray,
+// and how often.
+constexpr int kWatchKeyboardMs = 1000;
+constexpr int kAsksAgain = 3;
+// How long a new window watches for its frame, and how often it looks.
+constexpr int kPlacementWatchMs = 2000;
+constexpr int kPlacementLookMs = 10;
+
 // How long Refresh waits for the window system to put a just-shown window on screen.
 constexpr int kExposeWaitMs = 1000;
-// How long a window that goes waits for the window shown in its place to take the focus.
-constexpr int kFocusWaitMs = 500;
 
-// The frames the window manager drew around earlier windows of the same kind: a new
-// window is placed with them in mind, so it rarely has to move once it is framed.
-std::map<int, QMargins>& knownFrames() {
-    static std::map<int, QMargins> frames;
-    return frames;
-}
-int frameKind(const QWidget& window) {
-    return static_cast<int>(window.windowFlags());
-}
-
-// Calls back once when the watched window is first on screen.
+// Calls back when the watched window is on screen.
 class ExposeWatcher : public QObject {
 public:
     ExposeWatcher(QWindow* window, std::function<void()> exposed)
-        : QObject(window), window_(window), exposed_(std::move(exposed)) {
+        : window_(window), exposed_(std::move(exposed)) {
         window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
-            window_->removeEventFilter(this);
-            auto exposed = std::move(exposed_);
-            deleteLater();
-            exposed();
-        }
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed())
+            exposed_();
         return false;
     }
 
 private:
-    QWindow* window_;
+    QPointer<QWindow> window_;
     std::function<void()> exposed_;
 };
 
-// Runs the event loop, taking no input, until what `arm` sets up quits it or the time
-// is up.
-void waitTakingNoInput(int ms, const std::function<void(QEventLoop&)>& arm) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    arm(loop);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+int frameKind(Qt::WindowFlags flags) {
+    return static_cast<int>(flags);
 }
 
-// The window Show last asked the desktop to activate.
-QPointer<QWidget> lastShown;
-
-// A window that has the focus and goes away while the window just shown is still
-// waiting for the desktop to activate it: the desktop would hand the focus back to the
-// main window in between, and screen readers would announce it. The window shown takes
-// the focus first, within a short wait taking no input.
-void handOverFocus(QWidget* leaving) {
-    const QPointer<QWidget> next = lastShown;
-    if (!next || next == leaving || !leaving->isActiveWindow() || !next->isVisible() ||
-        next->isActiveWindow())
-        return;
-    waitTakingNoInput(kFocusWaitMs, [&](QEventLoop& loop) {
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&] {
-            if (!next || next->isActiveWindow())
-                loop.quit();
-        });
-        QObject::connect(next, &QObject::destroyed, &loop, &QEventLoop::quit);
-    });
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
+
+WindowStage::WindowStage() {
+    handOver_.setSingleShot(true);
+    handOver_.setInterval(kHandOverMs);
+    connect(&handOver_, &QTimer::timeout, this, &WindowStage::handOverTimedOut);
+    watch_.setSingleShot(true);
+    watch_.setInterval(kWatchKeyboardMs);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowStage::focusChanged);
+}
+
+WindowStage::~WindowStage() {
+    finishLeaving();
+}
+
+std::optional<QMargins> WindowStage::knownFrame(Qt::WindowFlags kind) const {
+    const auto known = frames_.find(frameKind(kind));
+    if (known == frames_.end())
+        return std::nullopt;
+    return known->second;
+}
+
+void WindowStage::rememberFrame(Qt::WindowFlags kind, const QMargins& frame) {
+    frames_[frameKind(kind)] = frame;
+}
+
+void WindowStage::shown(QWidget* window) {
+    lastShown_ = window;
+    asksLeft_ = kAsksAgain;
+    watch_.stop();
+    // Shown again before it had gone: it stays.
+    for (auto it = leaving_.begin(); it != leaving_.end(); ++it) {
+        if (it->window == window) {
+            leaving_.erase(it);
+            break;
+        }
+    }
+}
+
+bool WindowStage::isLeaving(const QWidget* window) const {
+    for (const Leaving& leaving : leaving_) {
+        if (leaving.window == window)
+            return true;
+    }
+    return false;
+}
+
+void WindowStage::leave(QWidget* window, std::function<void()> gone) {
+    const QPointer<QWidget> next = lastShown_;
+    if (next && next != window && window->isActiveWindow() && next->isVisible() &&
+        !next->isActiveWindow()) {
+        if (!isLeaving(window))
+            leaving_.push_back({window, std::move(gone)});
+        if (leaving_.size() == 1)
+            qApp->installEventFilter(this);
+        handOver_.start();
+        return;
+    }
+    window->hide();
+    gone();
+}
+
+void WindowStage::finishLeaving() {
+    handOver_.stop();
+    qApp->removeEventFilter(this);
+    // A window's `gone` may hide or show others: take the list first.
+    std::vector<Leaving> leaving;
+    leaving.swap(leaving_);
+    for (Leaving& going : leaving) {
+        if (!going.window)
+            continue;
+        going.window->hide();
+        going.gone();
+    }
+}
+
+void WindowStage::focusChanged() {
+    const QPointer<QWidget> next = lastShown_;
+    if (!next || !next->isVisible())
+        return;
+    if (!leaving_.empty()) {
+        if (next->isActiveWindow()) {
+            finishLeaving();
+            watch_.start();
+        }
+        return;
+    }
+    // The window manager gave the keyboard to another window of the game just after a
+    // hand-over (KWin can, when it had not really activated the new window yet).
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (!watch_.isActive() || asksLeft_ <= 0 || !focused || focused == next->windowHandle())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool ours = std::any_of(windows.begin(), windows.end(), [&](QWidget* window) {
+        return window->windowHandle() == focused && qobject_cast<FormWindow*>(window);
+    });
+    if (ours) {
+        --asksLeft_;
+        next->activateWindow();
+    }
+}
+
+void WindowStage::handOverTimedOut() {
+    finishLeaving();
+    // The window manager did not activate the new window: ask again, so that the
+    // keyboard does not stay with whichever window it picks instead.
+    if (lastShown_ && lastShown_->isVisible() && !lastShown_->isActiveWindow()) {
+        lastShown_->activateWindow();
+        watch_.start();
+    }
+}
+
+bool WindowStage::eventFilter(QObject* watched, QEvent* event) {
+    if (!isInput(event->type()) || !watched->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (!isLeaving(window))
+        return false;
+    // A leaving window takes no input; what the player types goes to the new window.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && lastShown_ && lastShown_->isVisible()) {
+        QWidget* target = lastShown_->focusWidget() ? lastShown_->focusWidget() : lastShown_.data();
+        QCoreApplication::sendEvent(target, event);
+    }
+    return true;
+}
 
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     : QWidget(parent),
@@ -264,6 +375,10 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 Form::Form(const FormDesign& design) : design_(design) {}
 
+bool Form::isShown() const {
+    return window_ && window_->isVisible() && !(stage_ && stage_->isLeaving(window_));
+}
+
 Form::~Form() {
     delete window_.data();
 }
@@ -275,9 +390,7 @@ void Form::load() {
     if (design_.clickable)
         connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
     buildControls(*window_);
-    const auto known = knownFrames().find(frameKind(*window_));
-    placeWindow(known == knownFrames().end() ? QMargins() : known->second);
-    placedOnScreen_ = design_.position == design::StartPosition::Default;
+    placeWindow();
     Form_Load();
 }
 
@@ -302,8 +415,13 @@ std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
     return std::nullopt;
 }
 
-void Form::placeWindow(const QMargins& frame) {
-    if (design_.position == design::StartPosition::Manual && !design::onXWayland()) {
+void Form::placeWindow() {
+    using design::StartPosition;
+    placedOnScreen_ = design_.position == StartPosition::Default;
+    if (placedOnScreen_)
+        return;
+    const bool xwayland = design::onXWayland();
+    if (design_.position == StartPosition::Manual && !xwayland) {
         // The design places the client area, so it is asked for as such: a position
         // that leaves the frame out, which Qt's xcb platform gives the window manager
         // with static gravity. The window manager then puts its frame around the client
@@ -315,25 +433,74 @@ void Form::placeWindow(const QMargins& frame) {
             window_->windowHandle()->setPosition(*position);
         return;
     }
-    // Before the window exists on screen, move() places the frame's top-left corner.
-    if (const auto position = designedFramePosition(frame))
+    // A centred window needs its frame's size before it is mapped, so that it appears
+    // where it stays: asked of the window manager where it answers, else the frame of
+    // the last window of its kind.
+    std::optional<QMargins> frame;
+    if (window_->windowFlags() & Qt::FramelessWindowHint)
+        frame = QMargins();
+    if (!frame && !xwayland) {
+        window_->winId();
+        frame = windowframe::askBeforeMapping(*window_->windowHandle());
+    }
+    if (!frame && stage_)
+        frame = stage_->knownFrame(window_->windowFlags());
+    // With nothing known, the window manager places the window itself; the desktops
+    // that do not answer (KWin) centre a new window by default. It is put right once it
+    // is framed, if it is not. On XWayland a frame of nothing is the best guess.
+    if (!frame && !xwayland)
+        return;
+    const auto position = designedFramePosition(frame.value_or(QMargins()));
+    if (!position)
+        return;
+    if (xwayland) {
+        // Before the window exists on screen, move() places the frame's top-left corner.
         window_->move(*position);
+        return;
+    }
+    // The client area is asked for where it goes inside that frame, as for a window at
+    // a fixed point: the window is never seen where its frame's corner goes.
+    window_->winId();
+    window_->windowHandle()->setPosition(*position + QPoint(frame->left(), frame->top()));
 }
 
-void Form::correctPlacement() {
-    // Now the window manager has framed the window, its real frame is known: put the
-    // window where the design wants it if the guess before showing was off.
+bool Form::correctPlacement() {
     if (!window_ || placedOnScreen_)
-        return;
-    placedOnScreen_ = true;
+        return true;
     QWindow* handle = window_->windowHandle();
-    if (!handle)
-        return;
+    if (!handle || !handle->isExposed())
+        return false;
     const QMargins frame = handle->frameMargins();
-    knownFrames()[frameKind(*window_)] = frame;
+    // A window with a title bar and no frame yet has not been framed: wait for it (KWin
+    // frames a window after it is first exposed). Under XWayland there may be no frame.
+    if (frame.isNull() && !(window_->windowFlags() & Qt::FramelessWindowHint) &&
+        !design::onXWayland())
+        return false;
+    placedOnScreen_ = true;
+    if (stage_)
+        stage_->rememberFrame(window_->windowFlags(), frame);
+    // Now the window manager has framed the window, put it where the design wants it if
+    // the place asked for before was off.
     const auto position = designedFramePosition(frame);
     if (position && handle->framePosition() != *position)
         handle->setFramePosition(*position);
+    return true;
+}
+
+void Form::watchPlacement() {
+    if (correctPlacement())
+        return;
+    // Looked at again until the window is framed, for a while: Qt reports no event when
+    // the window manager sets the frame's size.
+    auto* timer = new QTimer(window_);
+    timer->setInterval(kPlacementLookMs);
+    const auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    connect(timer, &QTimer::timeout, this, [this, timer, started, window = window_] {
+        if (window != window_ || correctPlacement() || started->elapsed() > kPlacementWatchMs)
+            timer->deleteLater();
+    });
+    timer->start();
 }
 
 void Form::show() {
@@ -344,20 +511,23 @@ void Form::show() {
         window_->client()->restorePicture();
         design::restorePictures(window_);
     }
+    // A dialog or tool window belongs to the main window while that is on screen: the
+    // desktop keeps it above the main window and offers no minimize for it (KWin offers
+    // one for a dialog of no window).
+    if (stage_ && !design::onXWayland() && (window_->windowType() == Qt::Dialog ||
+                                            window_->windowType() == Qt::Tool)) {
+        QWidget* hub = stage_->hub();
+        window_->winId();
+        window_->windowHandle()->setTransientParent(
+            hub && hub != window_ && hub->isVisible() ? hub->windowHandle() : nullptr);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
-    lastShown = window_;
-    if (!placedOnScreen_) {
-        QWindow* handle = window_->windowHandle();
-        if (handle && handle->isExposed())
-            correctPlacement();
-        else if (handle)
-            new ExposeWatcher(handle, [this, window = window_] {
-                if (window == window_)
-                    correctPlacement();
-            });
-    }
+    if (stage_)
+        stage_->shown(window_);
+    if (!placedOnScreen_)
+        watchPlacement();
     // Every Show puts the focus on the first control in tab order that can take it; a
     // handler that wants it elsewhere moves it afterwards.
     for (QWidget* w = firstInTabOrder_; w && w != window_; w = w->nextInFocusChain()) {
@@ -372,14 +542,22 @@ void Form::hide() {
     load();
     if (!window_)
         return;
-    handOverFocus(window_);
-    window_->hide();
     // A hidden window keeps its controls and their values but not its pixels: its
     // pictures and the image it was drawn in are made again when it shows.
-    window_->client()->releasePicture();
-    design::releasePictures(window_);
-    if (QBackingStore* drawn = window_->backingStore())
-        drawn->resize(QSize(1, 1));
+    auto gone = [window = window_] {
+        if (!window || window->isVisible())
+            return;
+        window->client()->releasePicture();
+        design::releasePictures(window);
+        if (QBackingStore* drawn = window->backingStore())
+            drawn->resize(QSize(1, 1));
+    };
+    if (stage_) {
+        stage_->leave(window_, gone);
+    } else {
+        window_->hide();
+        gone();
+    }
 }
 
 bool Form::unload() {
@@ -389,42 +567,49 @@ bool Form::unload() {
     Form_Unload(cancel);
     if (cancel)
         return false;
-    if (window_)
-        handOverFocus(window_);
-    destroyWindow();
+    releaseWindow(true);
     return true;
 }
 
 void Form::destroyWindow() {
+    releaseWindow(false);
+}
+
+void Form::releaseWindow(bool handOver) {
     if (!window_)
         return;
     FormWindow* window = window_;
     window_ = nullptr;
     releaseControls();
-    window->hide();
     // A handler of the window may still be running: delete it once control returns.
-    window->deleteLater();
+    auto gone = [window = QPointer<FormWindow>(window)] {
+        if (window)
+            window->deleteLater();
+    };
+    if (handOver && stage_) {
+        stage_->leave(window, gone);
+    } else {
+        window->hide();
+        gone();
+    }
 }
 
 void Form::refresh() {
     load();
     if (!window_)
         return;
-    // A window that was shown a moment ago is not on screen until the window system
-    // says so, and painting before that draws nothing. Wait for it, briefly and
-    // taking no input, then paint.
+    // A window shown a moment ago is not on screen until the window system says so, and
+    // Qt paints nothing before that. This is the one wait a window's life keeps: Refresh
+    // promises the window painted when it returns, and only the event loop can hear the
+    // window system. It takes no input, ends as soon as the window is on screen, and the
+    // game calls it once, at start, before anything else runs.
     QWindow* handle = window_->windowHandle();
     if (window_->isVisible() && handle && !handle->isExposed()) {
-        bool exposed = false;
-        ExposeWatcher* watcher = nullptr;
-        waitTakingNoInput(kExposeWaitMs, [&](QEventLoop& loop) {
-            watcher = new ExposeWatcher(handle, [&] {
-                exposed = true;
-                loop.quit();
-            });
-        });
-        if (!exposed)
-            delete watcher; // never on screen: stop watching
+        QEventLoop loop;
+        QTimer::singleShot(kExposeWaitMs, &loop, &QEventLoop::quit);
+        auto* watcher = new ExposeWatcher(handle, [&loop] { loop.quit(); });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        delete watcher;
     }
     if (window_)
         window_->repaint();

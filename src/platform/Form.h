@@ -7,13 +7,17 @@
 #include "Controls.h"
 #include "Design.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Form;
 #include <QAbstractButton>
@@ -127,6 +131,62 @@ private:
     QPointer<QAbstractButton> cancelButton_;
 };
 
+// The desktop the game's windows share, kept by whoever owns the windows: the frames the
+// window manager drew around earlier windows, and the hand-over of the keyboard from a
+// window that goes to the window shown in its place.
+//
+// A window that goes while it has the keyboard and the window shown in its place does
+// not have it yet stays on screen, taking no input of its own (its keys go on to the
+// new window), until the window manager activates the new window; only then does it
+// leave. Were it to go at once, the window manager would hand the keyboard back to the
+// main window in between, and screen readers would announce that window. If the window
+// manager does not activate the new window within a moment, the window goes anyway and
+// the new window asks again; for a moment after, a window of the game that takes the
+// keyboard in its place makes the new window ask again.
+class WindowStage : public QObject {
+    Q_OBJECT
+public:
+    WindowStage();
+    ~WindowStage() override;
+
+    // The frame the window manager drew around the last window with these flags.
+    std::optional<QMargins> knownFrame(Qt::WindowFlags kind) const;
+    void rememberFrame(Qt::WindowFlags kind, const QMargins& frame);
+
+    // The window the game's dialogs and tool windows belong to while it is shown.
+    void setHub(std::function<QWidget*()> hub) { hub_ = std::move(hub); }
+    QWidget* hub() const { return hub_ ? hub_() : nullptr; }
+
+    // The window was shown and asked to be activated: it is where the keyboard goes.
+    void shown(QWidget* window);
+    // The window goes. `gone` runs once it is hidden (at once, or after the hand-over);
+    // a window shown again meanwhile stays, and `gone` never runs.
+    void leave(QWidget* window, std::function<void()> gone);
+    // Hides every window still waiting to go, now.
+    void finishLeaving();
+    // Whether the window waits to go.
+    bool isLeaving(const QWidget* window) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Leaving {
+        QPointer<QWidget> window;
+        std::function<void()> gone;
+    };
+    void focusChanged();
+    void handOverTimedOut();
+
+    std::map<int, QMargins> frames_;
+    std::function<QWidget*()> hub_;
+    QPointer<QWidget> lastShown_;
+    std::vector<Leaving> leaving_;
+    QTimer handOver_; // how long the leaving windows wait for the new one to be activated
+    QTimer watch_;    // how long the new window asks again when the keyboard goes astray
+    int asksLeft_ = 0;
+};
+
 class Form : public QObject {
     Q_OBJECT
 public:
@@ -135,7 +195,7 @@ public:
 
     const FormDesign& formDesign() const { return design_; }
     bool isLoaded() const { return window_ != nullptr; }
-    bool isShown() const { return window_ && window_->isVisible(); }
+    bool isShown() const;
     FormWindow* window() const { return window_; }
 
     // The navigation operations. Each loads the window first where the rules say so.
@@ -146,6 +206,9 @@ public:
     void refresh();
     // Destroys the window without asking, for the end of the program.
     void destroyWindow();
+    // The desktop this window shares with the others; without one, a window goes at once
+    // and is placed without knowing earlier frames.
+    void setStage(WindowStage* stage) { stage_ = stage; }
 
     QString caption();
     void setCaption(const QString& caption);
@@ -171,10 +234,16 @@ private:
     // Where the frame's top-left corner goes for a window with this frame around it;
     // nothing for a window the window manager places.
     std::optional<QPoint> designedFramePosition(const QMargins& frame) const;
-    void placeWindow(const QMargins& frame);
-    void correctPlacement();
+    void placeWindow();
+    // Once the window manager has framed the window, puts it where the design wants it
+    // if it is not there; false while the frame is not known yet.
+    bool correctPlacement();
+    void watchPlacement();
+    // Takes the window from the form; it leaves the screen through the stage.
+    void releaseWindow(bool handOver);
 
     const FormDesign& design_;
+    WindowStage* stage_ = nullptr;
     QPointer<FormWindow> window_;
     QPointer<QWidget> firstInTabOrder_;
     bool placedOnScreen_ = false;
