@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    # On X11 the game asks the window manager for a frame before mapping a window.
+    libxcb1-dev
     fonts-liberation2 fonts-comic-neue fonts-dejavu-core
     xdg-utils
     # The Debian package (cmake --build build --target package): cpack computes its

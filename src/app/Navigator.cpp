@@ -1,12 +1,6 @@
 #include "Navigator.h"
 
-Navigator::Navigator(Services services) : services_(std::move(services)) {
-    // The main window is the hub the other windows belong to.
-    stage_.setHub([this]() -> QWidget* {
-        const Form* main = slots_[static_cast<size_t>(WindowKind::Main)].get();
-        return main && main->isShown() ? main->window() : nullptr;
-    });
-}
+Navigator::Navigator(Services services) : services_(std::move(services)) {}
 
 Navigator::~Navigator() {
     // Windows go first, quietly, in reverse order of kind.

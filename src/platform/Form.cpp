@@ -511,16 +511,6 @@ void Form::show() {
         window_->client()->restorePicture();
         design::restorePictures(window_);
     }
-    // A dialog or tool window belongs to the main window while that is on screen: the
-    // desktop keeps it above the main window and offers no minimize for it (KWin offers
-    // one for a dialog of no window).
-    if (stage_ && !design::onXWayland() && (window_->windowType() == Qt::Dialog ||
-                                            window_->windowType() == Qt::Tool)) {
-        QWidget* hub = stage_->hub();
-        window_->winId();
-        window_->windowHandle()->setTransientParent(
-            hub && hub != window_ && hub->isVisible() ? hub->windowHandle() : nullptr);
-    }
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -153,10 +153,6 @@ public:
     std::optional<QMargins> knownFrame(Qt::WindowFlags kind) const;
     void rememberFrame(Qt::WindowFlags kind, const QMargins& frame);
 
-    // The window the game's dialogs and tool windows belong to while it is shown.
-    void setHub(std::function<QWidget*()> hub) { hub_ = std::move(hub); }
-    QWidget* hub() const { return hub_ ? hub_() : nullptr; }
-
     // The window was shown and asked to be activated: it is where the keyboard goes.
     void shown(QWidget* window);
     // The window goes. `gone` runs once it is hidden (at once, or after the hand-over);
@@ -179,7 +175,6 @@ private:
     void handOverTimedOut();
 
     std::map<int, QMargins> frames_;
-    std::function<QWidget*()> hub_;
     QPointer<QWidget> lastShown_;
     std::vector<Leaving> leaving_;
     QTimer handOver_; // how long the leaving windows wait for the new one to be activated

@@ -250,6 +250,22 @@ EOF
         sed 's/^/    /' "$work/$window_manager.log" >&2
         fail "$window_manager did not come up on $DISPLAY"
     fi
+    # KWin names itself on the root window well before it manages windows, and places a
+    # window mapped meanwhile again once it does. A player starts the game on a desktop
+    # that is up: ready is a first window framed.
+    if [ "$window_manager" != openbox ]; then
+        xmessage -title "window manager probe" probe >/dev/null 2>&1 &
+        local probe=$!
+        poll 20 wm_frames_windows || fail "$window_manager frames no window on $DISPLAY"
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+    fi
+}
+
+wm_frames_windows() {
+    local id
+    id=$(xdotool search --name '^window manager probe$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
 
 # kwin_x11, mutter or xfwm4 with their own settings, each on a session bus of its own

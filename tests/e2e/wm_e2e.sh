@@ -168,26 +168,61 @@ check_client_at() {
 
 # --- What a window offers ------------------------------------------------------------
 
-# A tool window, and the About box, offer neither minimize nor maximize. openbox lists both among the
-# allowed actions of every window whatever it asks, so there the Motif hints the game
-# sends are what counts: functions without either, and decorations, where it names
-# them, without their buttons.
+# What the game asks of every window manager: Motif hints whose functions leave out
+# minimize and maximize, and decorations, where they name them, without their buttons.
+motif_asks_no_min_max() {
+    local id=$1 hints flags functions decorations
+    hints=$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+    read -r flags functions decorations _ <<<"$hints"
+    [ -n "$flags" ] && ((flags & 1)) && !((functions & 0x19)) &&
+        !(((flags & 2) && (decorations & 0x61)))
+}
+
+# Whether the window can be resized: its normal hints give no equal minimum and maximum.
+resizable() {
+    local hints min max
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null)
+    min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+    max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+    [ -z "$min" ] || [ "$min" != "$max" ]
+}
+
+# A tool window, and the About box, offer neither minimize nor maximize. Two window
+# managers decide that by their own rules, whatever a window asks; there the Motif
+# hints the game sends are what counts, and the rule is named:
+# - openbox lists both among the allowed actions of every window;
+# - KWin offers maximize on every window that can be resized (the sizable tool windows),
+#   and minimize on every dialog (the About box) and on a window shown while no main
+#   window of its program is (the money dialog, before the main window exists).
 check_no_min_max() {
-    local id=$1 what=$2 actions hints flags functions decorations
-    if [ "$window_manager" = openbox ]; then
-        hints=$(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
-        read -r flags functions decorations _ <<<"$hints"
-        if [ -z "$flags" ] || ((!(flags & 1) || (functions & 0x19) ||
-            ((flags & 2) && (decorations & 0x61)))); then
-            fault "$what asks for minimize or maximize (Motif hints: ${hints:-none})"
-        fi
-        return 0
-    fi
+    local id=$1 what=$2 actions type offered=""
     actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p')
     echo "  $what allows: ${actions//_NET_WM_ACTION_/}"
-    if [[ $actions == *MINIMIZE* || $actions == *MAXIMIZE* ]]; then
-        fault "$what offers $(grep -oE 'MINIMIZE|MAXIMIZE_(VERT|HORZ)' <<<"$actions" | tr '\n' ' ')(allowed: ${actions//_NET_WM_ACTION_/})"
+    if [ "$window_manager" = openbox ]; then
+        motif_asks_no_min_max "$id" ||
+            fault "$what asks for minimize or maximize (Motif hints: $(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null))"
+        return 0
     fi
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
+    if [[ $actions == *MAXIMIZE* ]]; then
+        if [ "$window_manager" = kwin_x11 ] && resizable "$id"; then
+            echo "  $what: maximize is KWin's for a window that can be resized"
+        else
+            offered+="maximize "
+        fi
+    fi
+    if [[ $actions == *MINIMIZE* ]]; then
+        if [ "$window_manager" = kwin_x11 ] &&
+            { [[ $type == *DIALOG* ]] || [ "${3:-}" = "before the main window" ]; }; then
+            echo "  $what: minimize is KWin's for a dialog or a window with no main window shown"
+        else
+            offered+="minimize "
+        fi
+    fi
+    [ -z "$offered" ] || fault "$what offers ${offered}(allowed: ${actions//_NET_WM_ACTION_/})"
+    # Where the window manager decides by its own rule, the game still asks for neither.
+    motif_asks_no_min_max "$id" ||
+        fault "$what asks for minimize or maximize (Motif hints: $(xprop -id "$id" _MOTIF_WM_HINTS 2>/dev/null))"
 }
 
 # --- The keyboard --------------------------------------------------------------------
@@ -238,7 +273,7 @@ to_main_window() {
     money=$(wait_window "$kMoneyTitle")
     check_centred "$money" "the money dialog"
     focus_for_play "$money" "the money dialog"
-    check_no_min_max "$money" "the money dialog"
+    check_no_min_max "$money" "the money dialog" "before the main window"
     press Return
     box=$(wait_message_box "$kMessageTitle")
     focus_for_play "$box" "the 'Good!' box"
