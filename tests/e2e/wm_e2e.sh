@@ -274,6 +274,7 @@ to_main_window() {
     check_centred "$money" "the money dialog"
     focus_for_play "$money" "the money dialog"
     check_no_min_max "$money" "the money dialog" "before the main window"
+    screenshot "wm_${window_manager}_money" "$money"
     press Return
     box=$(wait_message_box "$kMessageTitle")
     focus_for_play "$box" "the 'Good!' box"

@@ -108,6 +108,8 @@ private slots:
     void closingFromTheFrameIsAnUnloadThatMayBeCancelled();
     void windowWithoutCloseBoxIgnoresClose();
     void endProgramRemovesEveryWindowWithoutAsking();
+    void aGoingWindowWaitsForTheNewOneToHaveTheKeyboard_data();
+    void aGoingWindowWaitsForTheNewOneToHaveTheKeyboard();
     void kindsNotInTheGameAreIgnored();
     void enterAndEscapeReachDefaultAndHiddenCancelButtons();
     void labelMnemonicFocusesTheNextControl();
@@ -205,6 +207,40 @@ void TestPlatform::endProgramRemovesEveryWindowWithoutAsking() {
     QVERIFY(!game.shown(WindowKind::About) && !game.shown(WindowKind::Egg));
     QCOMPARE(game.probe().unloadRequests, 0);
     QCOMPARE(game.quitCodes, QList<int>{0});
+}
+
+void TestPlatform::aGoingWindowWaitsForTheNewOneToHaveTheKeyboard_data() {
+    QTest::addColumn<bool>("unload");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("unloaded") << true;
+}
+
+void TestPlatform::aGoingWindowWaitsForTheNewOneToHaveTheKeyboard() {
+    QFETCH(bool, unload);
+    ProbeGame game;
+    game.nav.Show(WindowKind::About);
+    const QPointer<FormWindow> going = game.probe().window();
+    QVERIFY(QTest::qWaitForWindowActive(going));
+    QLineEdit* typedInBefore = game.probe().txtName();
+    // The new window is shown and asked to be activated; the window system has not
+    // done it yet when the old one is told to go.
+    game.nav.Show(WindowKind::Egg);
+    FormWindow* next = game.get<frmNoClose>().window();
+    QVERIFY(!next->isActiveWindow());
+    if (unload)
+        game.nav.Unload(WindowKind::About);
+    else
+        game.nav.Hide(WindowKind::About);
+    QVERIFY(!game.shown(WindowKind::About));
+    QVERIFY(going && going->isVisible());
+    // What the player types meanwhile goes to the new window, not the one going.
+    QTest::keyClicks(going->focusWidget(), QStringLiteral("ab"));
+    QTRY_VERIFY(next->isActiveWindow());
+    QTRY_VERIFY(!going || !going->isVisible());
+    QCOMPARE(game.get<frmNoClose>().txtName()->text(), QStringLiteral("set at loadab"));
+    if (!unload)
+        QCOMPARE(typedInBefore->text(), QStringLiteral("set at load"));
+    QCOMPARE(game.loaded(WindowKind::About), !unload);
 }
 
 void TestPlatform::kindsNotInTheGameAreIgnored() {
