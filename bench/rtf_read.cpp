@@ -7,7 +7,7 @@
 //
 // Run: build/bench/bench_rtf_read [--benchmark_repetitions=5]
 
-#include "platform/RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -5,7 +5,8 @@
 //     bench_tip_load FILE [LOADS]
 
 #include "match/TipPicker.h"
-#include "platform/RealServices.h"
+#include "platform/services/DiskFileSystem.h"
+#include "platform/services/RandomSource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,8 @@
 // thousand separate copies of the file would need.
 
 #include "match/TipPicker.h"
-#include "platform/RealServices.h"
+#include "platform/services/DiskFileSystem.h"
+#include "platform/services/RandomSource.h"
 
 #include <QApplication>
 #include <QFile>

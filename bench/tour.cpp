@@ -7,7 +7,7 @@
 
 #include "WindowRegistry.h"
 #include "app/Startup.h"
-#include "platform/Form.h"
+#include "platform/forms/Form.h"
 
 #include <QAction>
 #include <QApplication>

@@ -134,7 +134,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${STUMPLINE_HOMEPAGE})
 # The libraries come from the executable (dpkg-shlibdeps); Qt's X11 platform plugin and
 # its JPEG and GIF readers come with libqt6gui6. The fonts stand in for the ones the
-# designs name (src/platform/Design.cpp).
+# designs name (src/platform/forms/Design.cpp).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-comic-neue, fonts-dejavu-core")
 # The help page, the links and the mail addresses open through xdg-open; the game plays

@@ -2,7 +2,7 @@
 // Reads one named value of one registry key as text, for the About box's system
 // information button.
 
-#include "platform/Registry.h"
+#include "platform/services/Registry.h"
 
 #include <cstdint>
 #include <string>

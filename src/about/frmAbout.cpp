@@ -3,9 +3,9 @@
 #include "RegistryReader.h"
 #include "app/frmMoney.h"
 #include "frmEgg.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
-#include "platform/Registry.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/services/Registry.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "frmEgg.h"
 
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // One slot per window kind and the operations that move windows on and off the
 // screen. Handlers use nothing else to create or close windows.
 
-#include "platform/Form.h"
-#include "platform/Services.h"
+#include "platform/forms/Form.h"
+#include "platform/services/Services.h"
 
 #include <array>
 #include <functional>

@@ -2,11 +2,11 @@
 
 #include "Module1.h"
 #include "Navigator.h"
-#include "platform/Design.h"
-#include "platform/GameFolder.h"
-#include "platform/Look.h"
-#include "platform/RealServices.h"
-#include "platform/Services.h"
+#include "platform/forms/Design.h"
+#include "platform/services/GameFolder.h"
+#include "platform/forms/Look.h"
+#include "RealServices.h"
+#include "platform/services/Services.h"
 
 #include <QApplication>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "frmMain.h"
 
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QMenu>
 #include <QMenuBar>

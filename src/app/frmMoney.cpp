@@ -1,7 +1,7 @@
 #include "frmMoney.h"
 
 #include "TextOrder.h"
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "frmSplash.h"
 
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 using namespace design;
 

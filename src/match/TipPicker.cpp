@@ -1,6 +1,6 @@
 #include "TipPicker.h"
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 
 #include <QLabel>
 

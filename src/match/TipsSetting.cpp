@@ -1,6 +1,6 @@
 #include "TipsSetting.h"
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 
 #include <cerrno>
 #include <cfenv>

@@ -1,8 +1,8 @@
 #include "frmMOpt.h"
 
 #include "app/frmMoney.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "TipsSetting.h"
 #include "frmMOpt.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

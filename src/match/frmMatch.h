@@ -2,7 +2,7 @@
 
 #include "TipPicker.h"
 #include "app/Navigator.h"
-#include "platform/Form.h"
+#include "platform/forms/Form.h"
 
 class Label;
 class PictureButton;

@@ -1,6 +1,6 @@
 #include "frmMatchType.h"
 
-#include "platform/PictureButton.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Navigator.h"
-#include "platform/Form.h"
+#include "platform/forms/Form.h"
 
 class PictureButton;
 class QComboBox;

@@ -2,8 +2,8 @@
 
 #include "TipsSetting.h"
 #include "frmMatchType.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "frmLinks.h"
 
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "frmReadme.h"
 
-#include "platform/PictureButton.h"
-#include "platform/RichTextBox.h"
+#include "platform/forms/PictureButton.h"
+#include "platform/forms/RichTextBox.h"
 
 using namespace design;
 

@@ -1,6 +1,6 @@
 #include "frmWC2k3.h"
 
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 #include <QLabel>
 

@@ -4,7 +4,7 @@
 // registry does: a missing key or value gives kNotFound, data longer than the caller's
 // buffer gives kMoreData and the length it would need. Plain C++, no Qt.
 
-#include "platform/Registry.h"
+#include "platform/services/Registry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,10 @@
 #include "FakeRegistry.h"
 #include "WindowRegistry.h"
 #include "app/Navigator.h"
-#include "platform/Design.h"
-#include "platform/RealServices.h"
-#include "platform/Services.h"
+#include "platform/forms/Design.h"
+#include "platform/services/DiskFileSystem.h"
+#include "platform/services/RandomSource.h"
+#include "platform/services/Services.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 // Input: the document's bytes.
 
 #include "FuzzSupport.h"
-#include "platform/RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "platform/GameFolder.h"
+#include "platform/services/GameFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The readme the viewer shows, read the way the viewer reads it.
-#include "platform/RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "about/RegistryReader.h"
 #include "fakes/FakeRegistry.h"
-#include "platform/LinuxRegistry.h"
+#include "platform/services/LinuxRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "fakes/PipeGuard.h"
 #include "match/TipsSetting.h"
-#include "platform/RealServices.h"
+#include "platform/services/SettingsStore.h"
 
 #include <QDateTime>
 #include <QDir>

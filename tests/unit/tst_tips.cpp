@@ -2,7 +2,7 @@
 #include "match/TipList.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
-#include "platform/RealServices.h"
+#include "platform/services/DiskFileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,8 +8,8 @@
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "match/frmMatchType.h"
 #include "match/frmResults.h"
 #include "pages/frmLinks.h"
-#include "platform/Controls.h"
+#include "platform/forms/Controls.h"
 
 #include <QAccessible>
 #include <QAction>

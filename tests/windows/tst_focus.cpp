@@ -7,8 +7,8 @@
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
 #include "match/frmMOpt.h"
-#include "platform/Controls.h"
-#include "platform/Look.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Look.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // the game opens that file once.
 
 #include "fakes/PipeGuard.h"
-#include "platform/Design.h"
+#include "platform/forms/Design.h"
 
 #include <QDir>
 #include <QFile>

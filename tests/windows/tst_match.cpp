@@ -11,8 +11,8 @@
 #include "match/frmMatch.h"
 #include "match/frmMatchType.h"
 #include "match/frmResults.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,8 +8,8 @@
 #include "pages/frmLinks.h"
 #include "pages/frmReadme.h"
 #include "pages/frmWC2k3.h"
-#include "platform/Controls.h"
-#include "platform/RichTextBox.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/RichTextBox.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // plus the controls the designs rely on.
 
 #include "fakes/Fakes.h"
-#include "platform/Controls.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -4,10 +4,10 @@
 
 #include "app/Navigator.h"
 #include "fakes/Fakes.h"
-#include "platform/Controls.h"
-#include "platform/Design.h"
-#include "platform/Form.h"
-#include "platform/PictureButton.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Design.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/PictureButton.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "app/Navigator.h"
 #include "app/Startup.h"
 #include "fakes/Fakes.h"
-#include "platform/Form.h"
+#include "platform/forms/Form.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // prints the statuses the registry gave for every case. Exits 0 when every case holds.
 
 #include "about/RegistryReader.h"
-#include "platform/WindowsRegistry.h"
+#include "platform/services/WindowsRegistry.h"
 
 #include <windows.h>
 

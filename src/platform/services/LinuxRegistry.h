@@ -4,7 +4,7 @@
 // the first such program it finds on PATH; every other key fails to open, as a missing
 // key does.
 
-#include "platform/Registry.h"
+#include "Registry.h"
 
 #include <map>
 #include <string>

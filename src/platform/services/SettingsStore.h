@@ -2,20 +2,10 @@
 
 #include "Services.h"
 
+#include <QString>
+
 #include <functional>
-#include <memory>
-#include <random>
-
-class QtMessageBoxes : public MessageBoxes {
-public:
-    MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
-                       MessageButtons buttons) override;
-};
-
-class DesktopLauncher : public Launcher {
-public:
-    void LaunchTarget(const QString& target) override;
-};
+#include <optional>
 
 // An INI file in the user's configuration folder, named after the executable, in the
 // format QSettings reads and writes. Every read and write opens the file afresh, so a
@@ -43,34 +33,3 @@ private:
 // there is none. passwordHome is asked only when needed.
 QString userConfigFolder(const QString& xdgConfigHome, const QString& home,
                          const std::function<QString()>& passwordHome);
-
-class DiskFileSystem : public FileSystem {
-public:
-    // A file bigger than largestFile bytes is refused without being read; by default the
-    // limit is what the process could ever hold: the smaller of the physical memory and
-    // its address-space limit. So is a file that reads on well past the size it reports
-    // (a /proc file reports 0), once it has.
-    explicit DiskFileSystem(std::optional<qint64> largestFile = std::nullopt);
-    bool isOrdinaryFile(const QString& path) override;
-    std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) override;
-
-private:
-    std::optional<qint64> largestFile_;
-};
-
-class DetachedProgramStarter : public ProgramStarter {
-public:
-    bool StartProgram(const QString& path) override;
-};
-
-class TimeSeededRandom : public RandomSource {
-public:
-    void Randomize() override;
-    float Rnd() override;
-
-private:
-    std::mt19937 generator_{0};
-};
-
-// Services backed by Qt and the desktop.
-Services realServices();

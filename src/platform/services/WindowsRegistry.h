@@ -1,7 +1,7 @@
 #pragma once
 // The registry of Windows, through the ANSI functions of advapi32.
 
-#include "platform/Registry.h"
+#include "Registry.h"
 
 class WindowsRegistry : public Registry {
 public:

@@ -1,4 +1,4 @@
-#include "platform/LinuxRegistry.h"
+#include "LinuxRegistry.h"
 
 #include <QByteArrayView>
 

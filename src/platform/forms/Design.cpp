@@ -1,7 +1,7 @@
 #include "Design.h"
 
 #include "Controls.h"
-#include "OrdinaryFile.h"
+#include "platform/services/OrdinaryFile.h"
 #include "PictureButton.h"
 
 #include "LargePicturesDigest.h"

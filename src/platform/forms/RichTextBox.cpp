@@ -1,6 +1,6 @@
 #include "RichTextBox.h"
 
-#include "RtfReader.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QFile>
 #include <QTextCursor>

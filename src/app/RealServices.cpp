@@ -1,0 +1,37 @@
+#include "RealServices.h"
+
+#include "platform/forms/MessageBoxes.h"
+#include "platform/services/DesktopLauncher.h"
+#include "platform/services/DiskFileSystem.h"
+#include "platform/services/GameFolder.h"
+#include "platform/services/LinuxRegistry.h"
+#include "platform/services/ProgramStarter.h"
+#include "platform/services/RandomSource.h"
+#include "platform/services/SettingsStore.h"
+
+#include <QCoreApplication>
+
+Services realServices() {
+    static QtMessageBoxes messages;
+    static DesktopLauncher launcher;
+    static QtSettingsStore settings;
+    static DiskFileSystem files;
+    static TimeSeededRandom random;
+    static DetachedProgramStarter programs;
+#if defined(Q_OS_UNIX)
+    static LinuxRegistry registry = LinuxRegistry::fromEnvironment();
+#endif
+    Services services;
+    services.messages = &messages;
+    services.launcher = &launcher;
+    services.settings = &settings;
+    services.files = &files;
+    services.random = &random;
+    services.programs = &programs;
+#if defined(Q_OS_UNIX)
+    services.registry = &registry;
+#endif
+    services.executableFolder = [] { return gamefolder::folder(); };
+    services.quit = [](int code) { QCoreApplication::exit(code); };
+    return services;
+}

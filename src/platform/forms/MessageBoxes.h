@@ -1,0 +1,10 @@
+#pragma once
+// Message boxes as the game shows them: Qt's own, with a title that stays readable.
+
+#include "platform/services/Services.h"
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
+                       MessageButtons buttons) override;
+};

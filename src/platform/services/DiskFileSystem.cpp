@@ -1,0 +1,132 @@
+#include "DiskFileSystem.h"
+
+#include "OrdinaryFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// An unchanged file is compared with what is held a piece at a time, small enough to
+// stay in the cache between the read and the compare.
+constexpr qint64 kComparePiece = 256 * 1024;
+
+// What the process could ever hold: a file bigger than this would only end in a failed
+// allocation or in a machine that swaps until it is killed.
+qint64 largestHoldable() {
+    qint64 largest = std::numeric_limits<qint64>::max();
+#if defined(Q_OS_UNIX)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        largest = qint64(pages) * pageSize;
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
+        largest = std::min<qint64>(largest, qint64(addressSpace.rlim_cur));
+#endif
+    return largest;
+}
+
+// A buffer of many megabytes filled through small pages costs a page fault every 4 KiB,
+// which takes longer than the read itself; huge pages, where the system offers them,
+// take one in 2 MiB.
+QByteArray contentBuffer(qint64 size) {
+    QByteArray buffer(size, Qt::Uninitialized);
+#if defined(MADV_HUGEPAGE)
+    constexpr qint64 kWorthIt = 8 * 1024 * 1024;
+    if (size >= kWorthIt) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+        const std::uintptr_t last = (start + static_cast<std::uintptr_t>(size)) & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return buffer;
+}
+
+// How much more than its size said a file may give: enough for a line or two added while
+// it is read. A file that gives more is no tip file: a /proc or /sys file reports a size
+// of 0 and may read on without end (/proc/self/pagemap, hundreds of gigabytes).
+constexpr qint64 kGrowthWhileRead = 1024 * 1024;
+
+// Fills content from `filled` on to the end of the file. The file may have shrunk or
+// grown since its size was taken: the content ends where the file does, and no further
+// than `largest` bytes, past which the file is not read at all.
+bool readRest(QFile& file, QByteArray& content, qint64 filled, qint64 largest) {
+    while (filled < content.size()) {
+        const qint64 got = file.read(content.data() + filled, content.size() - filled);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            content.truncate(filled);
+            return true;
+        }
+        filled += got;
+    }
+    char more[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(more, sizeof more);
+        if (got < 0 || content.size() + got > largest)
+            return false;
+        if (got == 0)
+            return true;
+        content.append(more, got);
+    }
+}
+} // namespace
+
+DiskFileSystem::DiskFileSystem(std::optional<qint64> largestFile) : largestFile_(largestFile) {}
+
+bool DiskFileSystem::isOrdinaryFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QByteArray& known) {
+    QFile file;
+    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    const qint64 size = file.size();
+    const qint64 largest = largestFile_.value_or(largestHoldable());
+    if (size > largest)
+        return std::nullopt;
+
+    QByteArray content;
+    qint64 filled = 0;
+    if (!known.isEmpty() && size == known.size()) {
+        // Probably the file held already: compare it piece by piece and keep a copy only
+        // from the first difference on.
+        QByteArray piece(std::min(size, kComparePiece), Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = file.read(piece.data(), piece.size());
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0 && filled == size)
+                return known;
+            if (got == 0 || filled + got > size ||
+                std::memcmp(piece.constData(), known.constData() + filled, size_t(got)) != 0) {
+                content = contentBuffer(std::max(size, filled + got));
+                std::memcpy(content.data(), known.constData(), size_t(filled));
+                std::memcpy(content.data() + filled, piece.constData(), size_t(got));
+                filled += got;
+                break;
+            }
+            filled += got;
+        }
+    } else {
+        content = contentBuffer(size);
+    }
+    if (!readRest(file, content, filled, std::min(largest, size + kGrowthWhileRead)))
+        return std::nullopt;
+    return content;
+}
