@@ -4,6 +4,7 @@
 #include "Navigator.h"
 #include "platform/forms/Design.h"
 #include "platform/services/GameFolder.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Look.h"
 #include "RealServices.h"
 #include "platform/services/Services.h"
@@ -106,7 +107,8 @@ void configureApplication(QApplication&) {
     // Only the main window's exit question ends the game.
     QApplication::setQuitOnLastWindowClosed(false);
     look::keepDesignLook();
-    design::installFontSubstitutes();
+    look::installFontSubstitutes();
+    accessibility::install();
     QApplication::setFont(design::Font{}.toQFont());
 }
 

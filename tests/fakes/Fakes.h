@@ -5,6 +5,7 @@
 #include "WindowRegistry.h"
 #include "app/Navigator.h"
 #include "platform/forms/Design.h"
+#include "platform/forms/Accessibility.h"
 #include "platform/services/DiskFileSystem.h"
 #include "platform/services/RandomSource.h"
 #include "platform/services/Services.h"
@@ -116,6 +117,7 @@ struct FakeGame {
     Navigator nav{services()};
 
     FakeGame() {
+        accessibility::install();
 #ifdef STUMPLINE_LARGE_PICTURES_DIR
         design::registerLargePictures(QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR));
 #endif

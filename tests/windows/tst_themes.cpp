@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "fakes/Fakes.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Look.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -277,7 +278,7 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     // First the game as it looks on a desktop without a theme, Qt's own light Fusion: the
     // look the designs were made in, with the game's fonts.
-    design::installFontSubstitutes();
+    look::installFontSubstitutes();
     QApplication::setFont(design::Font{}.toQFont());
     designLook() = measureEveryWindow();
     TestThemes test;

@@ -609,19 +609,19 @@ public:
     }
 };
 
-QAccessibleInterface* gameControls(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("Label"))
-        return new LabelInterface(static_cast<Label*>(object));
-    if (className == QLatin1String("ComboBox"))
-        return new ComboBoxInterface(static_cast<ComboBox*>(object));
-    if (className == QLatin1String("TextBox"))
-        return new TextBoxInterface(static_cast<TextBox*>(object));
-    if (className == QLatin1String("FormWindow"))
-        return new FormWindowInterface(static_cast<FormWindow*>(object));
-    if (className == QLatin1String("ClientArea"))
-        return new ClientAreaInterface(static_cast<ClientArea*>(object));
+// Qt asks for each class of the object in turn, from its own up; the first answer holds,
+// so the class name it asks with is not needed.
+QAccessibleInterface* gameControls(const QString&, QObject* object) {
+    if (auto* label = qobject_cast<Label*>(object))
+        return new LabelInterface(label);
+    if (auto* combo = qobject_cast<ComboBox*>(object))
+        return new ComboBoxInterface(combo);
+    if (auto* box = qobject_cast<TextBox*>(object))
+        return new TextBoxInterface(box);
+    if (auto* window = qobject_cast<FormWindow*>(object))
+        return new FormWindowInterface(window);
+    if (auto* area = qobject_cast<ClientArea*>(object))
+        return new ClientAreaInterface(area);
     return nullptr;
 }
 
@@ -630,6 +630,7 @@ QAccessibleInterface* gameControls(const QString& className, QObject* object) {
 namespace accessibility {
 
 void install() {
+    // Qt keeps a list of factories and asks each in turn: the game's goes in once.
     static const bool installed = [] {
         QAccessible::installFactory(gameControls);
         return true;

@@ -5,7 +5,8 @@
 
 namespace accessibility {
 
-// Tells Qt how to describe the game's controls; once is enough, more does no harm.
+// Tells Qt how to describe the game's controls: called once at start (and by the tests'
+// own start), before the first window is made; more does no harm.
 void install();
 
 } // namespace accessibility

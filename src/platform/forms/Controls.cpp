@@ -1,6 +1,6 @@
 #include "Controls.h"
 
-#include "Design.h"
+#include "Pictures.h"
 
 #include <QKeyEvent>
 #include <QMetaMethod>

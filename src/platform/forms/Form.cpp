@@ -1,6 +1,5 @@
 #include "Form.h"
 
-#include "Accessibility.h"
 #include "WindowFrame.h"
 
 #include <QAbstractButton>
@@ -204,6 +203,42 @@ bool WindowStage::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+namespace design {
+
+bool onXWayland() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+Qt::WindowFlags frameFlags(Frame frame) {
+    // There a tool window is a dialog window, with the same fixed frame and close box,
+    // which every compositor places where asked and lets the player type into.
+    const Qt::WindowFlags tool = onXWayland() ? Qt::Dialog : Qt::Tool;
+    switch (frame) {
+    case Frame::None:
+        return Qt::Window | Qt::FramelessWindowHint;
+    case Frame::FixedSingle:
+        // Title bar, system menu and close box; neither minimize nor maximize, which Qt
+        // would otherwise add to a plain window.
+        return Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    case Frame::FixedDialog:
+        return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case Frame::Sizable:
+        return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    case Frame::FixedTool:
+        return tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+               Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case Frame::SizableTool:
+        return tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    }
+    return Qt::Window;
+}
+
+} // namespace design
+
 ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
     : QWidget(parent),
       designSize_(design::pixels(design.clientWidth), design::pixels(design.clientHeight)) {
@@ -277,7 +312,6 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 
 FormWindow::FormWindow(Form& form, const FormDesign& design)
     : QWidget(nullptr, design::frameFlags(design.frame)), form_(form), design_(design) {
-    accessibility::install();
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromUtf8(design.caption));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -11,4 +11,7 @@ namespace look {
 // Gives the application the design's style and palette for good.
 void keepDesignLook();
 
+// Registers free, metric-compatible stand-ins for the faces the designs name.
+void installFontSubstitutes();
+
 } // namespace look

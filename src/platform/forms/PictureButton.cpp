@@ -1,6 +1,6 @@
 #include "PictureButton.h"
 
-#include "Design.h"
+#include "Pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>
