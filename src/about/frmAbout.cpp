@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "app/GameTitle.h"
 #include "RegistryReader.h"
 #include "app/frmMoney.h"
 #include "frmEgg.h"
@@ -37,7 +38,6 @@ constexpr int kVersionMajor = STUMPLINE_VERSION_MAJOR;
 constexpr int kVersionMinor = STUMPLINE_VERSION_MINOR;
 constexpr int kVersionRevision = STUMPLINE_VERSION_PATCH;
 
-const QString kGameTitle = QStringLiteral("The Wicketvale");
 const QString kMailSubject = QStringLiteral("?subject=TheWicketvale");
 
 const FormDesign kForm{
@@ -188,44 +188,45 @@ void frmAbout::unavailable() {
                                    QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
-void frmAbout::StartSysInfo() {
+std::optional<QString> frmAbout::sysInfoProgram() {
     Services& services = nav_.services();
-    // Any failure on the way, the reader's own errors included, ends in one message.
-    try {
-        if (!services.registry)
-            throw std::runtime_error("no registry");
-        Registry& registry = *services.registry;
-        std::string SysInfoPath;
-        QString program;
-        if (GetKeyValue(registry, registry::kLocalMachine,
-                        "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", SysInfoPath)) {
-            // Taken as it is: whether the file exists shows when it is started.
-            program = QString::fromLocal8Bit(SysInfoPath);
-        } else if (GetKeyValue(registry, registry::kLocalMachine,
-                               "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
-                               SysInfoPath)) {
-            // A folder: the program is in it. The system's own separator, always one
-            // more, even after a folder text that ends with one.
-#if defined(Q_OS_WIN)
-            const QString separator = QStringLiteral("\\");
-#else
-            const QString separator = QStringLiteral("/");
-#endif
-            program =
-                QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
-            if (!services.files->isOrdinaryFile(program)) {
-                unavailable();
-                return;
-            }
-        } else {
-            unavailable();
-            return;
-        }
-        if (!services.programs || !services.programs->StartProgram(program))
-            throw std::runtime_error("the program did not start");
-    } catch (...) {
-        unavailable();
+    if (!services.registry)
+        return std::nullopt;
+    Registry& registry = *services.registry;
+    std::string SysInfoPath;
+    if (GetKeyValue(registry, registry::kLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO",
+                    "PATH", SysInfoPath)) {
+        // Taken as it is: whether the file exists shows when it is started.
+        return QString::fromLocal8Bit(SysInfoPath);
     }
+    if (GetKeyValue(registry, registry::kLocalMachine,
+                    "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", SysInfoPath)) {
+        // A folder: the program is in it. The system's own separator, always one
+        // more, even after a folder text that ends with one.
+#if defined(Q_OS_WIN)
+        const QString separator = QStringLiteral("\\");
+#else
+        const QString separator = QStringLiteral("/");
+#endif
+        const QString program =
+            QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
+        if (!services.files->isOrdinaryFile(program))
+            return std::nullopt;
+        return program;
+    }
+    return std::nullopt;
+}
+
+void frmAbout::StartSysInfo() {
+    std::optional<QString> program;
+    try {
+        program = sysInfoProgram();
+    } catch (const std::invalid_argument&) {
+        // The registry holds the value empty: there is no program to start.
+    }
+    ProgramStarter* programs = nav_.services().programs;
+    if (!program || !programs || !programs->StartProgram(*program))
+        unavailable();
 }
 
 void frmAbout::cmdOK_Click() {

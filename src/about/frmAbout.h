@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
@@ -55,6 +57,10 @@ private:
     void lblD2_Click();
     void lblPhoto2_DblClick();
     void unavailable();
+    // Where the registry says the system information program is; nothing when it does
+    // not say, or names a folder without it. Throws std::invalid_argument for an empty
+    // value, as the registry reader does.
+    std::optional<QString> sysInfoProgram();
 
     Navigator& nav_;
 };

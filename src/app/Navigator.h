@@ -22,8 +22,9 @@ enum class WindowKind {
     Links,
     Readme,
     WC2k3,
+    Count // not a window: how many kinds there are
 };
-constexpr int kWindowKindCount = 12;
+constexpr int kWindowKindCount = static_cast<int>(WindowKind::Count);
 
 class Navigator {
 public:
@@ -42,7 +43,13 @@ public:
 
     // The instance in the kind's slot, created on first use (not loaded by this).
     Form* slot(WindowKind kind);
-    template <class F> F& get() { return static_cast<F&>(*slot(F::Kind)); }
+    // The window of the kind F stands for, which must be part of the game.
+    template <class F> F& get() {
+        Form* form = slot(F::Kind);
+        if (!form)
+            qFatal("Navigator::get: window kind %d has no factory", static_cast<int>(F::Kind));
+        return static_cast<F&>(*form);
+    }
 
     void Show(WindowKind kind);
     void Hide(WindowKind kind);

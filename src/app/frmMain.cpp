@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "GameTitle.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/PictureButton.h"
 
@@ -59,7 +60,6 @@ const PictureButtonDesign kSFB2{
     .accessibleName = "Send the developers an e-mail",
 };
 
-const QString kGameTitle = QStringLiteral("The Wicketvale");
 const QString kExitQuestion =
     QStringLiteral("Are you sure you want to exit? Indians haven't won with their best!");
 } // namespace

@@ -227,7 +227,13 @@ void TestAbout::hiddenCodes_data() {
                               << frmAbout::kMakerOtherProgram << true << false;
     QTest::newRow("QZK") << "QZK" << QString() << QString() << MessageIcon::None
                          << frmAbout::kMakerHomePage << true << false;
-    QTest::newRow("Flarnet") << "Flarnet" << frmAbout::kCredits << game << MessageIcon::Information
+    const QString credits = QStringLiteral(
+        "The Wicketvale was written by Kiran Covedrive, aged 16. Many thanks to the beta "
+        "testers Asha Legbye, Dev Googly and Meera Yorker, and to many others. The game was "
+        "written in C++ with Qt. Thank you for Playing this Game. Please e-mail me for any "
+        "suggestions, feedback and bugs, if you find any. Please read the readme file to know "
+        "more. Of course, you can visit the Game's Web site any time.");
+    QTest::newRow("Flarnet") << "Flarnet" << credits << game << MessageIcon::Information
                              << QString() << false << false;
     QTest::newRow("KRT47") << "KRT47"
                            << "Here is one of the two Best Cricket Games!" << game
@@ -296,7 +302,7 @@ void TestAbout::galleryIsOneWindowThatOutlivesTheAboutBox() {
     QVERIFY(!game.loaded(WindowKind::About));
     QCOMPARE(gallery->windowTitle(), QStringLiteral("Easter Egg"));
     QCOMPARE(gallery->client()->size(), QSize(461, 373));
-    QCOMPARE(child<QLabel>(egg, "Label1")->text(), frmEgg::kBatsman);
+    QCOMPARE(child<QLabel>(egg, "Label1")->text(), QStringLiteral("Dusty Squarecut"));
     for (int i = 1; i <= 10; ++i) {
         auto* image = child<QLabel>(egg, qPrintable(QStringLiteral("Image%1").arg(i)));
         QVERIFY2(!image->pixmap().isNull(), qPrintable(image->objectName()));

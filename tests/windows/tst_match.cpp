@@ -458,9 +458,10 @@ void TestMatch::tipFilesThatAreNotThere() {
 
     game.nav.Show(WindowKind::Match);
     game.nav.Show(WindowKind::Results);
-    QCOMPARE(game.tipText(game.get<frmMatch>())->text(), fallback ? frmMatch::kFallbackTip : "");
+    QCOMPARE(game.tipText(game.get<frmMatch>())->text(),
+             fallback ? "The pitch is fine, bounce is high, outfield is v.fast, Cloudy" : "");
     QCOMPARE(game.tipText(game.get<frmResults>())->text(),
-             fallback ? frmResults::kFallbackTip : "");
+             fallback ? "India won because the team was bribed." : "");
     QCOMPARE(game.get<frmMatch>().tips().TipIndex(), fallback ? 0 : 1);
 }
 

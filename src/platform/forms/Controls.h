@@ -96,7 +96,6 @@ class ComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void setBackColor(const QColor& colour);
-    QColor backColor() const { return backColor_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,8 +29,6 @@ QColor Colour::toQColor() const {
         return palette.color(QPalette::ButtonText);
     case Kind::ButtonShadow:
         return palette.color(QPalette::Dark);
-    case Kind::WindowBackground:
-        return palette.color(QPalette::Base);
     case Kind::None:
         break;
     }

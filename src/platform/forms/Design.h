@@ -47,7 +47,7 @@ struct Rgb {
 
 // A colour as a design states it: a fixed RGB value or one of the system colours.
 struct Colour {
-    enum class Kind { None, Fixed, ButtonFace, ButtonText, ButtonShadow, WindowBackground };
+    enum class Kind { None, Fixed, ButtonFace, ButtonText, ButtonShadow };
     Kind kind = Kind::None;
     Rgb rgb{};
     constexpr bool isSet() const { return kind != Kind::None; }
@@ -59,7 +59,6 @@ constexpr Colour rgb(int r, int g, int b) {
 constexpr Colour kButtonFace{Colour::Kind::ButtonFace, {}};
 constexpr Colour kButtonText{Colour::Kind::ButtonText, {}};
 constexpr Colour kButtonShadow{Colour::Kind::ButtonShadow, {}};
-constexpr Colour kWindowBackground{Colour::Kind::WindowBackground, {}};
 
 struct Font {
     const char* face = "MS Sans Serif";

@@ -34,6 +34,7 @@ bool onXWayland();
 Qt::WindowFlags frameFlags(Frame frame);
 } // namespace design
 
+// A window as designed. Its texts are string literals, there for the whole program.
 struct FormDesign {
     const char* name;
     const char* caption;
@@ -122,7 +123,6 @@ public:
     // The button Enter presses, also marked as the default one for screen readers.
     void setDefaultButton(QAbstractButton* button);
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
-    QAbstractButton* defaultButton() const { return defaultButton_; }
     QAbstractButton* cancelButton() const { return cancelButton_; }
 
 protected:
@@ -134,7 +134,9 @@ private:
     void fitToClient();
 
     Form& form_;
-    const FormDesign& design_;
+    // Its own copy: a design is a handful of numbers and pointers to text that lives
+    // for the whole program.
+    const FormDesign design_;
     QVBoxLayout* layout_;
     ClientArea* client_;
     QPointer<QAbstractButton> defaultButton_;
@@ -247,7 +249,7 @@ private:
     // Takes the window from the form; it leaves the screen through the stage.
     void releaseWindow(bool handOver);
 
-    const FormDesign& design_;
+    const FormDesign design_; // held by value: nothing ties a design to a lifetime
     WindowStage* stage_ = nullptr;
     QPointer<FormWindow> window_;
     QPointer<QWidget> firstInTabOrder_;

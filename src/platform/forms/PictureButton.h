@@ -17,9 +17,6 @@ public:
     void setMaskColor(const QColor& colour);
     void setUseMask(bool useMask);
 
-    QColor backColor() const { return backColor_; }
-    QColor maskColor() const { return maskColor_; }
-    bool useMask() const { return useMask_; }
     // The face as drawn: the picture with its masked pixels made transparent.
     const QPixmap& face() const { return face_; }
 
