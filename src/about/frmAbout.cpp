@@ -121,10 +121,7 @@ QWidget* makeLine(QWidget* parent, const char* name, const QRect& rect, const QC
 
 frmAbout::frmAbout(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmAbout::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<AboutControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmAbout::buildControls(AboutControls& ui, ClientArea* client, FormWindow&) {
     ui.lblTitle = makeLabel(client, kLblTitle);
     ui.lblVersion = makeLabel(client, kLblVersion);
     ui.lblDescription = makeLabel(client, kLblDescription);

@@ -48,7 +48,7 @@ public:
     static const QString kCredits;
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(AboutControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -83,10 +83,7 @@ const QString frmEgg::kBatsman = QStringLiteral("Dusty Squarecut");
 
 frmEgg::frmEgg(Navigator&) : FormWith(kForm) {}
 
-void frmEgg::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<EggControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmEgg::buildControls(EggControls& ui, ClientArea* client, FormWindow&) {
     // Each picture takes the focus in turn, so the keyboard steps through the gallery.
     for (int i = 0; i < 10; ++i) {
         const GalleryPicture& p = kPictures[i];

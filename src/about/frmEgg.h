@@ -21,5 +21,5 @@ public:
     static const QString kBatsman;
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(EggControls& ui, ClientArea* client, FormWindow& window) override;
 };

@@ -66,10 +66,7 @@ const QString kExitQuestion =
 
 frmMain::frmMain(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMain::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<MainControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmMain::buildControls(MainControls& ui, ClientArea* client, FormWindow& window) {
     ui.img1 = makeImage(client, kImg1);
     ui.img2 = makeImage(client, kImg2);
     ui.lblWelcome = makeLabel(client, kLblWelcome);
@@ -78,11 +75,10 @@ void frmMain::buildControls(FormWindow& window) {
     setTabOrder({ui.SFB2, ui.SFB1, ui.lblWelcome});
     connect(ui.SFB1, &PictureButton::clicked, this, &frmMain::SFB1_Click);
     connect(ui.SFB2, &PictureButton::clicked, this, &frmMain::SFB2_Click);
-    buildMenus(window);
+    buildMenus(ui, window);
 }
 
-void frmMain::buildMenus(FormWindow& window) {
-    auto& ui = *controls_;
+void frmMain::buildMenus(MainControls& ui, FormWindow& window) {
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
     auto menu = [bar](const char* name, const QString& text) {

@@ -40,11 +40,11 @@ public:
     static const QString kDevelopersMail;
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(MainControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Unload(bool& cancel) override;
 
 private:
-    void buildMenus(FormWindow& window);
+    void buildMenus(MainControls& ui, FormWindow& window);
     bool ConfirmExit();
     bool Ask(const QString& question);
 

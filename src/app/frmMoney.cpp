@@ -49,10 +49,7 @@ const QString kMoneyTitle = QStringLiteral("Money");
 
 frmMoney::frmMoney(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMoney::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<MoneyControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmMoney::buildControls(MoneyControls& ui, ClientArea* client, FormWindow& window) {
     ui.lblLabels = makeLabel(client, kLblLabels);
     ui.txtSum = makeTextBox(client, kTxtSum);
     ui.cmdOK = makeButton(client, kCmdOK);

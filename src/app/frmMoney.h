@@ -24,7 +24,7 @@ public:
     QLineEdit* txtSum() { return ui().txtSum; }
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(MoneyControls& ui, ClientArea* client, FormWindow& window) override;
 
 private:
     void cmdOK_Click();

@@ -49,10 +49,7 @@ const ButtonDesign kCmdOK{
 
 frmSplash::frmSplash(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmSplash::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<SplashControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmSplash::buildControls(SplashControls& ui, ClientArea* client, FormWindow& window) {
     ui.lblCaption = makeLabel(client, kLblCaption);
     ui.Label1 = makeLabel(client, kLabel1);
     ui.cmdOK = makeButton(client, kCmdOK);

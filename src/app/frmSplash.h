@@ -19,7 +19,7 @@ public:
     explicit frmSplash(Navigator& navigator);
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(SplashControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Click() override;
 
 private:

@@ -63,10 +63,7 @@ const char* const kGrounds[] = {
 
 frmMOpt::frmMOpt(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMOpt::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<MOptControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmMOpt::buildControls(MOptControls& ui, ClientArea* client, FormWindow&) {
     ui.lblOvers = makeLabel(client, kLblOvers);
     ui.cboOvers = makeComboBox(client, kCboOvers);
     for (const char* overs : kOvers)

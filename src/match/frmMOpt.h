@@ -29,7 +29,7 @@ public:
     QComboBox* cboGround() { return ui().cboGround; }
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(MOptControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -73,10 +73,7 @@ frmMatch::frmMatch(Navigator& navigator)
     : FormWith(kForm), nav_(navigator),
       tips_(navigator.services(), [this] { return ui().lblTipText; }) {}
 
-void frmMatch::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<MatchControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmMatch::buildControls(MatchControls& ui, ClientArea* client, FormWindow&) {
     ui.picMain = makePictureBox(client, kPicMain);
     ui.lblOvers = makeLabel(client, kLblOvers);
     ui.lblPitch = makeLabel(client, kLblPitch);

@@ -31,7 +31,7 @@ public:
     const TipPicker& tips() const { return tips_; }
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(MatchControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -51,10 +51,7 @@ const char* const kOpponents[] = {
 
 frmMatchType::frmMatchType(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmMatchType::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<MatchTypeControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmMatchType::buildControls(MatchTypeControls& ui, ClientArea* client, FormWindow&) {
     ui.picPlayMatch = makePictureBox(client, kPicPlayMatch);
     ui.cboMatch = makeComboBox(client, kCboMatch);
     for (const char* opponent : kOpponents)

@@ -23,7 +23,7 @@ public:
     QComboBox* cboMatch() { return ui().cboMatch; }
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(MatchTypeControls& ui, ClientArea* client, FormWindow& window) override;
     void Form_Load() override;
 
 private:

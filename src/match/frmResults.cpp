@@ -67,10 +67,7 @@ frmResults::frmResults(Navigator& navigator)
     : FormWith(kForm), nav_(navigator),
       tips_(navigator.services(), [this] { return ui().lblTipText; }) {}
 
-void frmResults::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<ResultsControls>();
-    auto& ui = *controls_;
-    ClientArea* client = window.client();
+void frmResults::buildControls(ResultsControls& ui, ClientArea* client, FormWindow& window) {
     client->setDrawingFont(kDrawingFont.toQFont());
     client->setDrawingColor(kButtonText.toQColor());
     ui.picMain = makePictureBox(client, kPicMain);

@@ -115,10 +115,7 @@ Label* autoSized(Label* label) {
 
 frmLinks::frmLinks(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmLinks::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<LinksControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmLinks::buildControls(LinksControls& ui, ClientArea* client, FormWindow&) {
     ui.Label10 = autoSized(makeLabel(client, kLabel10));
     auto* banner = makePictureBox(client, kPicBexo);
     banner->setToolTip(QStringLiteral("Cricket Games Hut"));

@@ -30,7 +30,7 @@ public:
     static const Link kLinks[16];
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(LinksControls& ui, ClientArea* client, FormWindow& window) override;
 
 private:
     void Link_DblClick(const char* address);

@@ -25,10 +25,7 @@ const PictureButtonDesign kBtnOK{
 
 frmReadme::frmReadme(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmReadme::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<ReadmeControls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmReadme::buildControls(ReadmeControls& ui, ClientArea* client, FormWindow&) {
     ui.rtf1 = new RichTextBox(client);
     ui.rtf1->setObjectName(QStringLiteral("rtf1"));
     ui.rtf1->setGeometry(kRtf1.toPixels());

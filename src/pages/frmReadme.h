@@ -19,7 +19,7 @@ public:
     explicit frmReadme(Navigator& navigator);
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(ReadmeControls& ui, ClientArea* client, FormWindow& window) override;
 
 private:
     void btnOK_Click();

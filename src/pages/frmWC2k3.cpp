@@ -44,10 +44,7 @@ const ButtonDesign kBtnOK{
 
 frmWC2k3::frmWC2k3(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
-void frmWC2k3::buildControls(FormWindow& window) {
-    controls_ = std::make_unique<WC2k3Controls>();
-    auto& ui = *controls_;
-    QWidget* client = window.client();
+void frmWC2k3::buildControls(WC2k3Controls& ui, ClientArea* client, FormWindow& window) {
     ui.lblResult = makeLabel(client, kLblResult);
     ui.lblAuthor = makeLabel(client, kLblAuthor);
     ui.imgWC = makeImage(client, kImgWC);

@@ -22,7 +22,7 @@ public:
     explicit frmWC2k3(Navigator& navigator);
 
 protected:
-    void buildControls(FormWindow& window) override;
+    void buildControls(WC2k3Controls& ui, ClientArea* client, FormWindow& window) override;
 
 private:
     void btnOK_Click();

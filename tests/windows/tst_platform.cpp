@@ -54,21 +54,19 @@ public:
     bool refuseUnload = false;
 
 protected:
-    void buildControls(FormWindow& window) override {
-        controls_ = std::make_unique<ProbeControls>();
-        QWidget* client = window.client();
-        controls_->lblName = design::makeLabel(client, {"lblName", "&Name", {0, 0, 900, 300}});
-        controls_->txtName =
+    void buildControls(ProbeControls& ui, ClientArea* client, FormWindow& window) override {
+        ui.lblName = design::makeLabel(client, {"lblName", "&Name", {0, 0, 900, 300}});
+        ui.txtName =
             design::makeTextBox(client, {"txtName", "design", {900, 0, 1500, 300}});
-        controls_->cmdDefault =
+        ui.cmdDefault =
             design::makeButton(client, {"cmdDefault", "Go", {0, 600, 900, 400}});
-        controls_->cmdCancel = design::makeButton(
+        ui.cmdCancel = design::makeButton(
             client, {"cmdCancel", "Stop", {900, 600, 900, 400}, {}, {}, nullptr, false});
-        window.setDefaultButton(controls_->cmdDefault);
-        window.setCancelButton(controls_->cmdCancel);
-        setTabOrder({controls_->lblName, controls_->txtName, controls_->cmdDefault});
-        QObject::connect(controls_->cmdDefault, &QPushButton::clicked, [this] { ++defaultClicks; });
-        QObject::connect(controls_->cmdCancel, &QPushButton::clicked, [this] { ++cancelClicks; });
+        window.setDefaultButton(ui.cmdDefault);
+        window.setCancelButton(ui.cmdCancel);
+        setTabOrder({ui.lblName, ui.txtName, ui.cmdDefault});
+        QObject::connect(ui.cmdDefault, &QPushButton::clicked, [this] { ++defaultClicks; });
+        QObject::connect(ui.cmdCancel, &QPushButton::clicked, [this] { ++cancelClicks; });
     }
     void Form_Load() override {
         ++loads;

@@ -423,7 +423,7 @@ void Form::load() {
     window_ = new FormWindow(*this, design_);
     if (design_.clickable)
         connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
-    buildControls(*window_);
+    makeControls(*window_);
     placeWindow();
     Form_Load();
 }

@@ -226,7 +226,7 @@ public:
 
 protected:
     // Builds the controls from the design, as children of the client area.
-    virtual void buildControls(FormWindow& window) = 0;
+    virtual void makeControls(FormWindow& window) = 0;
     // Forgets the controls; the window that owns them is about to be destroyed.
     virtual void releaseControls() = 0;
     virtual void Form_Load() {}
@@ -268,6 +268,15 @@ protected:
         load();
         return *controls_;
     }
-    void releaseControls() override { controls_.reset(); }
+    // Builds the controls of a new window into `ui`, as children of its client area.
+    virtual void buildControls(Controls& ui, ClientArea* client, FormWindow& window) = 0;
+
+private:
+    void makeControls(FormWindow& window) final {
+        controls_ = std::make_unique<Controls>();
+        buildControls(*controls_, window.client(), window);
+    }
+    void releaseControls() final { controls_.reset(); }
+
     std::unique_ptr<Controls> controls_;
 };
