@@ -107,16 +107,11 @@ const ButtonDesign kCmdOKi{
     .name = "cmdOKi", .text = "OK", .rect = {0, 0, 1260, 375}, .visible = false};
 
 // The etched separator: a grey line with a white one, two pixels wide, under it.
-QWidget* makeLine(QWidget* parent, const char* name, const QRect& rect, const QColor& colour) {
-    auto* line = new QWidget(parent);
-    line->setObjectName(QString::fromLatin1(name));
-    line->setGeometry(rect);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colour);
-    line->setPalette(palette);
-    line->setAutoFillBackground(true);
-    return line;
-}
+const LineDesign kLine1{
+    .name = "Line1", .left = 90, .top = 2445, .right = 5654, .colour = rgb(128, 128, 128)};
+const LineDesign kLine1White{
+    .name = "Line1White", .left = 105, .top = 2460, .right = 5654, .thickness = 2,
+    .colour = rgb(255, 255, 255)};
 } // namespace
 
 frmAbout::frmAbout(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
@@ -137,10 +132,8 @@ void frmAbout::buildControls(AboutControls& ui, ClientArea* client, FormWindow&)
     ui.lblPhoto2->setAccessibleName(kLblPhoto1.text + QStringLiteral(" ") + kLblPhoto2.text);
     ui.lblPhoto2->setToolTip(QStringLiteral("Double Click to email him."));
     ui.lblFree = makeLabel(client, kLblFree);
-    ui.Line1 = makeLine(client, "Line1", QRect(pixels(90), pixels(2445), pixels(5654 - 90), 1),
-                        QColor(128, 128, 128));
-    ui.Line1White = makeLine(client, "Line1White",
-                             QRect(pixels(105), pixels(2460), pixels(5654 - 105), 2), Qt::white);
+    ui.Line1 = makeLine(client, kLine1);
+    ui.Line1White = makeLine(client, kLine1White);
     ui.lblDisclaimer = makeLabel(client, kLblDisclaimer);
     ui.cmdOK = makePictureButton(client, kCmdOK);
     ui.cmdSysInfo = makeButton(client, kCmdSysInfo);

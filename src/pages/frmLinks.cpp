@@ -53,7 +53,8 @@ LabelDesign siteLink(const char* name, const char* text, int top, int width) {
             .foreColor = rgb(0, 0, 255),
             .wordWrap = false,
             .clickable = Clickable::AsLink,
-            .tabStop = true};
+            .tabStop = true,
+            .autoSize = true};
 }
 LabelDesign gameLink(const char* name, const char* text, int top, int width) {
     return {.name = name,
@@ -63,7 +64,8 @@ LabelDesign gameLink(const char* name, const char* text, int top, int width) {
             .foreColor = rgb(192, 64, 0),
             .wordWrap = false,
             .clickable = Clickable::AsLink,
-            .tabStop = true};
+            .tabStop = true,
+            .autoSize = true};
 }
 const LabelDesign kTextLinks[14] = {
     siteLink("Label1", "Cricinfo", 1560, 1215),
@@ -99,30 +101,27 @@ const LabelDesign kLabel10{.name = "Label10",
                            .text = "Double Click a link to open it.",
                            .rect = {360, 0, 2070, 195},
                            .foreColor = rgb(64, 64, 64),
-                           .wordWrap = false};
+                           .wordWrap = false,
+                           .autoSize = true};
 const LabelDesign kLblGames{.name = "lblGames",
                             .text = "Games",
                             .rect = {360, 6240, 900, 360},
                             .font = {"MS Sans Serif", 13.5, false, false, true},
-                            .wordWrap = false};
+                            .wordWrap = false,
+                            .autoSize = true};
 
-// AutoSize: the label is exactly as big as its caption.
-Label* autoSized(Label* label) {
-    label->adjustSize();
-    return label;
-}
 } // namespace
 
 frmLinks::frmLinks(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
 void frmLinks::buildControls(LinksControls& ui, ClientArea* client, FormWindow&) {
-    ui.Label10 = autoSized(makeLabel(client, kLabel10));
+    ui.Label10 = makeLabel(client, kLabel10);
     auto* banner = makePictureBox(client, kPicBexo);
     banner->setToolTip(QStringLiteral("Cricket Games Hut"));
     ui.links[QStringLiteral("picBexo")] = banner;
     for (const LabelDesign& design : kTextLinks)
-        ui.links[QString::fromLatin1(design.name)] = autoSized(makeLabel(client, design));
-    ui.lblGames = autoSized(makeLabel(client, kLblGames));
+        ui.links[QString::fromLatin1(design.name)] = makeLabel(client, design);
+    ui.lblGames = makeLabel(client, kLblGames);
     ui.links[QStringLiteral("picQorv")] = makePictureBox(client, kPicQorv);
 
     for (const Link& link : kLinks) {

@@ -13,7 +13,10 @@ const FormDesign kForm{
     .clientWidth = 7830,
     .clientHeight = 6000,
 };
-const Twips kRtf1{480, 240, 6855, 5175};
+const RichTextBoxDesign kRtf1{.name = "rtf1",
+                             .rect = {480, 240, 6855, 5175},
+                             .document = ":/documents/readme.rtf",
+                             .accessibleName = "Readme"};
 const PictureButtonDesign kBtnOK{
     .name = "btnOK",
     .picture = ":/pictures/button_ok.jpg",
@@ -26,11 +29,7 @@ const PictureButtonDesign kBtnOK{
 frmReadme::frmReadme(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
 
 void frmReadme::buildControls(ReadmeControls& ui, ClientArea* client, FormWindow&) {
-    ui.rtf1 = new RichTextBox(client);
-    ui.rtf1->setObjectName(QStringLiteral("rtf1"));
-    ui.rtf1->setGeometry(kRtf1.toPixels());
-    ui.rtf1->setAccessibleName(QStringLiteral("Readme"));
-    ui.rtf1->loadDocument(QStringLiteral(":/documents/readme.rtf"));
+    ui.rtf1 = makeRichTextBox(client, kRtf1);
     ui.btnOK = makePictureButton(client, kBtnOK);
     setTabOrder({ui.rtf1, ui.btnOK});
     connect(ui.btnOK, &PictureButton::clicked, this, &frmReadme::btnOK_Click);

@@ -338,6 +338,22 @@ void TestAbout::galleryIsOneWindowThatOutlivesTheAboutBox() {
                                                   .arg(perChannel)));
     }
 
+    // Hidden, the gallery lets every picture go, the stretched ones too; shown again, each
+    // comes back at its size.
+    game.nav.Hide(WindowKind::Egg);
+    FakeGame::settle();
+    for (int i = 1; i <= 10; ++i) {
+        auto* image = child<QLabel>(egg, qPrintable(QStringLiteral("Image%1").arg(i)));
+        QVERIFY2(image->pixmap().isNull(), qPrintable(image->objectName()));
+    }
+    game.nav.Show(WindowKind::Egg);
+    FakeGame::settle();
+    QCOMPARE(child<QLabel>(egg, "Image1")->pixmap().size(), QSize(75, 82));
+    for (const auto& s : stretched) {
+        auto* image = child<QLabel>(egg, s.name);
+        QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), image->contentsRect().size());
+    }
+
     // The same code again shows the gallery already open, never a second one.
     game.openAbout();
     game.pressOK();

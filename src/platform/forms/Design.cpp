@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "PictureButton.h"
+#include "RichTextBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +90,8 @@ Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     label->setClickable(d.clickable);
     if (d.tabStop)
         label->setFocusPolicy(Qt::StrongFocus);
+    if (d.autoSize)
+        label->adjustSize();
     return label;
 }
 
@@ -141,7 +144,16 @@ QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
     // A Label, so that it shows the focus when it takes it.
     auto* image = new Label(parent);
     place(image, d.name, d.rect);
-    if (d.picture) {
+    if (d.border) {
+        image->setFrameStyle(QFrame::Box | QFrame::Plain);
+        image->setLineWidth(1);
+    }
+    if (d.picture && d.stretch) {
+        // Stretched into a box far smaller than itself: decoded straight to the box's
+        // size, so the full picture and a scaled copy of it are never both held.
+        image->setPixmap(loadPictureInto(image, d.picture));
+        rememberPicture(image, d.picture, PictureFit::Stretch);
+    } else if (d.picture) {
         image->setPixmap(loadPicture(d.picture));
         rememberPicture(image, d.picture);
     }
@@ -195,6 +207,25 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) 
     button->setUseMask(d.useMask);
     button->setAccessibleName(QString::fromUtf8(d.accessibleName));
     return button;
+}
+
+QWidget* makeLine(QWidget* parent, const LineDesign& d) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(d.name));
+    line->setGeometry(pixels(d.left), pixels(d.top), pixels(d.right) - pixels(d.left), d.thickness);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, d.colour.toQColor());
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+RichTextBox* makeRichTextBox(QWidget* parent, const RichTextBoxDesign& d) {
+    auto* box = new RichTextBox(parent);
+    place(box, d.name, d.rect);
+    box->setAccessibleName(QString::fromUtf8(d.accessibleName));
+    box->loadDocument(QString::fromLatin1(d.document));
+    return box;
 }
 
 } // namespace design

@@ -25,6 +25,7 @@ class QLineEdit;
 class QComboBox;
 class QCheckBox;
 class PictureButton;
+class RichTextBox;
 
 namespace design {
 
@@ -94,6 +95,7 @@ struct LabelDesign {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     Clickable clickable = Clickable::No;
     bool tabStop = false; // takes the focus in tab order
+    bool autoSize = false; // exactly as big as its caption
 };
 
 struct ButtonDesign {
@@ -128,6 +130,8 @@ struct ImageDesign {
     Twips rect;
     const char* accessibleName = ""; // what the picture shows, for screen readers
     bool tabStop = false;
+    bool stretch = false; // the picture fills the box, whatever its own size
+    bool border = false;  // a single-line border; the picture starts inside it
 };
 
 struct PictureBoxDesign {
@@ -140,6 +144,22 @@ struct PictureBoxDesign {
     bool tabStop = false; // takes the focus in tab order, like any control with a tab index
     const char* accessibleName = "";
     Clickable clickable = Clickable::No;
+};
+
+// A horizontal line from left to right at top, `thickness` pixels thick.
+struct LineDesign {
+    const char* name;
+    int left = 0, top = 0, right = 0; // twips
+    int thickness = 1;                // pixels
+    Colour colour{};
+};
+
+// A rich text box showing a document kept with the design.
+struct RichTextBoxDesign {
+    const char* name;
+    Twips rect;
+    const char* document; // a resource path
+    const char* accessibleName = "";
 };
 
 struct CheckBoxDesign {
@@ -167,6 +187,8 @@ QLabel* makeImage(QWidget* parent, const ImageDesign& d);
 QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d);
 QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d);
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
+QWidget* makeLine(QWidget* parent, const LineDesign& d);
+RichTextBox* makeRichTextBox(QWidget* parent, const RichTextBoxDesign& d);
 
 
 } // namespace design

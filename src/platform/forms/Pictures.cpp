@@ -156,10 +156,16 @@ QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) 
 namespace {
 // Where a control's picture comes from, kept on the control so it can be read again.
 constexpr const char* kPictureProperty = "designPicture";
+constexpr const char* kStretchProperty = "designPictureStretched";
 } // namespace
 
-void rememberPicture(QLabel* label, const char* path) {
+void rememberPicture(QLabel* label, const char* path, PictureFit fit) {
     label->setProperty(kPictureProperty, QByteArray(path));
+    label->setProperty(kStretchProperty, fit == PictureFit::Stretch);
+}
+
+QPixmap loadPictureInto(const QLabel* label, const char* path) {
+    return loadPictureAtSize(path, label->contentsRect().size(), screenRatio());
 }
 
 void releasePictures(QWidget* window) {
@@ -172,8 +178,12 @@ void releasePictures(QWidget* window) {
 void restorePictures(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
         const QVariant path = label->property(kPictureProperty);
-        if (path.isValid() && label->pixmap().isNull())
-            label->setPixmap(loadPicture(path.toByteArray().constData()));
+        if (!path.isValid() || !label->pixmap().isNull())
+            continue;
+        const QByteArray file = path.toByteArray();
+        label->setPixmap(label->property(kStretchProperty).toBool()
+                             ? loadPictureInto(label, file.constData())
+                             : loadPicture(file.constData()));
     }
 }
 

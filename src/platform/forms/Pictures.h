@@ -44,8 +44,12 @@ QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio);
 // The pictures of a hidden window's controls are let go and read again when it shows,
 // so that windows kept loaded off screen cost little more than their controls.
 void releasePictures(QWidget* window);
-// Marks the label's picture as one of those, read again from `path`.
-void rememberPicture(QLabel* label, const char* path);
+// Marks the label's picture as one of those, read again from `path` at its own size or
+// stretched into the label.
+enum class PictureFit { OwnSize, Stretch };
+void rememberPicture(QLabel* label, const char* path, PictureFit fit = PictureFit::OwnSize);
+// The picture decoded to the size of the label's contents, at the screen's ratio.
+QPixmap loadPictureInto(const QLabel* label, const char* path);
 void restorePictures(QWidget* window);
 
 // The game's pointing-hand mouse pointer and the spot of it that points.
