@@ -132,6 +132,13 @@ private:
 
 // A label: text, a picture, a box holding other controls, or, when it answers the
 // mouse, a button or a link that can be pressed.
+//
+// Qt 6.4 describes a QLabel with QAccessibleDisplay, a private class of Qt Widgets that
+// can be neither derived from nor reached from here: it gives the name without the
+// mnemonic's ampersand, the buddy relation and the image interface, as this class does
+// again. What Qt lacks is the rest: the roles of a label that acts as a button or a
+// link, or holds other controls. With a Qt that lets a factory build on its own
+// interface, only that part need stay.
 class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterface {
 public:
     explicit LabelInterface(Label* label) : QAccessibleWidget(label) {}
@@ -361,9 +368,13 @@ private:
     Parts<PrintedLineInterface, ClientArea> lines_;
 };
 
-// A text box. Qt's own account of a line edit reports its text attributes as empty
-// runs at each offset, from which a screen reader rebuilds the line short of its last
-// character; here the text is one run without attributes.
+// A text box. Qt 6.4 describes a QLineEdit with QAccessibleLineEdit, a private class of
+// Qt Widgets that can be neither derived from nor reached from here, and which this
+// class copies apart from two faults: it reports the text's attributes as empty runs at
+// each offset, from which a screen reader rebuilds the line short of its last
+// character (here the text is one run without attributes), and its word and sentence
+// answers never return at the text's end (see TextItems). Without those faults, Qt's
+// own would do.
 class TextBoxInterface : public QAccessibleWidget,
                          public TextItems,
                          public QAccessibleEditableTextInterface {

@@ -12,6 +12,11 @@ namespace {
 // more than the title takes in the bold application font.
 constexpr int kTitleBarExtras = 112; // the frame's icon, three buttons and padding
 
+// Qt 6.4's QMessageBox sizes itself to its text and buttons (QMessageBoxPrivate::
+// updateSize, run again as it shows) and offers no public minimum width that survives
+// that; a spacer in its own grid layout is what it measures, so the width goes there.
+// Should a newer Qt lay the box out otherwise, the cast finds no grid and the box keeps
+// Qt's size.
 void keepTitleReadable(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid)
@@ -38,6 +43,8 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
     box.setTextFormat(Qt::PlainText);
     keepTitleReadable(box);
     // Screen readers show the icon as a picture: it says what kind of message this is.
+    // QMessageBox has no public way to the label that shows it; Qt 6.4 names that
+    // label qt_msgboxex_icon_label, and without it the icon goes unnamed, as in Qt.
     static const char* const iconNames[] = {"", "Question", "Error", "Warning", "Information"};
     if (auto* iconLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
         iconLabel->setAccessibleName(QString::fromLatin1(iconNames[static_cast<int>(icon)]));
