@@ -56,11 +56,19 @@ else()
         set(STUMPLINE_SOURCE_DATE_EPOCH ${STUMPLINE_RELEASE_EPOCH})
     endif()
 endif()
-# rcc takes the time from its environment: every custom command (rcc among them) runs
-# with it set.
+# rcc takes the time only from its environment (rcc of Qt 6.4 has no option for it), and
+# its commands are Qt's own (qt_add_resources, qt_add_binary_resources): every custom
+# command, rcc among them, runs with it set through a launcher. Only the Makefile and
+# Ninja generators honour RULE_LAUNCH_CUSTOM; the others (Visual Studio, Xcode) ignore
+# it, and their rcc stamps each resource with its file's time instead.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
              "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STUMPLINE_SOURCE_DATE_EPOCH}")
-# And so does cpack, through the file it reads before it packs.
+if(NOT CMAKE_GENERATOR MATCHES "Make|Ninja")
+    message(WARNING "The ${CMAKE_GENERATOR} generator runs rcc without SOURCE_DATE_EPOCH: "
+                    "its resources carry their files' times, and two builds of one commit "
+                    "differ. The Makefile and Ninja generators build them the same each time.")
+endif()
+# cpack runs with it set too, through the file it reads before it packs.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT
      "set(ENV{SOURCE_DATE_EPOCH} @STUMPLINE_SOURCE_DATE_EPOCH@)\n" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake)
