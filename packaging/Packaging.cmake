@@ -10,30 +10,21 @@ set(STUMPLINE_APPSTREAM_ID org.example.stumpline.wicketvale)
 set(STUMPLINE_MAINTAINER "Stumpline <games@stumpline.example.org>")
 set(STUMPLINE_HOMEPAGE https://stumpline.example.org/)
 
-# The changelog wants the date as RFC 5322 ("Sun, 13 Dec 2026 12:00:00 +0000"), the
-# manual page as words ("December 2026").
+# The release is dated noon UTC of that day. The changelog wants the date as RFC 5322,
+# which is what `date -R` writes ("Sun, 13 Dec 2026 12:00:00 +0000"); the manual page
+# as words ("December 2026").
+execute_process(COMMAND date -u -d "${STUMPLINE_RELEASE_DATE} 12:00:00" +%s
+                OUTPUT_VARIABLE STUMPLINE_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -d @${STUMPLINE_RELEASE_EPOCH} -R
+                OUTPUT_VARIABLE STUMPLINE_RELEASE_DATE_RFC5322
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ ${STUMPLINE_RELEASE_DATE})
 set(_year ${CMAKE_MATCH_1})
 math(EXPR _month "${CMAKE_MATCH_2} - 1")
-math(EXPR _day "${CMAKE_MATCH_3}")
 set(_months January February March April May June July August September October November
             December)
 list(GET _months ${_month} _month_name)
-string(SUBSTRING ${_month_name} 0 3 _month_abbreviation)
-# The day of the week by Zeller's congruence: 0 is Saturday, and January and February
-# count as months 13 and 14 of the year before.
-set(_m ${CMAKE_MATCH_2})
-set(_y ${_year})
-if(_m LESS 3)
-    math(EXPR _m "${_m} + 12")
-    math(EXPR _y "${_y} - 1")
-endif()
-math(EXPR _weekday
-     "(${_day} + 13 * (${_m} + 1) / 5 + ${_y} + ${_y} / 4 - ${_y} / 100 + ${_y} / 400) % 7")
-set(_weekdays Sat Sun Mon Tue Wed Thu Fri)
-list(GET _weekdays ${_weekday} _weekday_name)
-set(STUMPLINE_RELEASE_DATE_RFC5322
-    "${_weekday_name}, ${_day} ${_month_abbreviation} ${_year} 12:00:00 +0000")
 set(STUMPLINE_RELEASE_MONTH "${_month_name} ${_year}")
 
 # --- The same package from the same sources ------------------------------------------
@@ -62,16 +53,22 @@ else()
         endif()
     endif()
     if(NOT STUMPLINE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-        execute_process(COMMAND date -u -d "${STUMPLINE_RELEASE_DATE} 12:00:00" +%s
-                        OUTPUT_VARIABLE STUMPLINE_SOURCE_DATE_EPOCH
-                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        set(STUMPLINE_SOURCE_DATE_EPOCH ${STUMPLINE_RELEASE_EPOCH})
     endif()
 endif()
-# rcc takes the time from its environment: every custom command (rcc among them) runs
-# with it set.
+# rcc takes the time only from its environment (rcc of Qt 6.4 has no option for it), and
+# its commands are Qt's own (qt_add_resources, qt_add_binary_resources): every custom
+# command, rcc among them, runs with it set through a launcher. Only the Makefile and
+# Ninja generators honour RULE_LAUNCH_CUSTOM; the others (Visual Studio, Xcode) ignore
+# it, and their rcc stamps each resource with its file's time instead.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
              "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STUMPLINE_SOURCE_DATE_EPOCH}")
-# And so does cpack, through the file it reads before it packs.
+if(NOT CMAKE_GENERATOR MATCHES "Make|Ninja")
+    message(WARNING "The ${CMAKE_GENERATOR} generator runs rcc without SOURCE_DATE_EPOCH: "
+                    "its resources carry their files' times, and two builds of one commit "
+                    "differ. The Makefile and Ninja generators build them the same each time.")
+endif()
+# cpack runs with it set too, through the file it reads before it packs.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake CONTENT
      "set(ENV{SOURCE_DATE_EPOCH} @STUMPLINE_SOURCE_DATE_EPOCH@)\n" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/CPackProjectConfig.cmake)

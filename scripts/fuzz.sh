@@ -33,13 +33,35 @@ elif [ $# -ne 0 ]; then
 fi
 
 scripts/install-deps.sh --tests
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DSTUMPLINE_FUZZ=ON \
+
+# The newest clang installed with its libFuzzer runtime: Debian's default one, or a newer
+# clang-N beside it. Each Debian LLVM lives in /usr/lib/llvm-N; a clang found elsewhere
+# only on PATH is the last resort.
+llvm=""
+while read -r dir; do
+    if [ -x "$dir/bin/clang++" ] &&
+        compgen -G "$dir/lib/clang/*/lib/*/libclang_rt.fuzzer*" >/dev/null; then
+        llvm=$dir
+        break
+    fi
+done < <(compgen -G "/usr/lib/llvm-*" | sort -V -r)
+compiler=${llvm:+$llvm/bin/}clang++
+[ -n "$llvm" ] || compiler=$(command -v clang++ || echo clang++)
+echo "Fuzzing with $compiler"
+# Another compiler than the one build-fuzz was configured with (a newer clang installed)
+# needs a fresh configuration: cmake would otherwise empty its cache and drop the options
+# below.
+fresh=()
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-fuzz/CMakeCache.txt 2>/dev/null || true)
+[ -z "$cached" ] || [ "$cached" = "$compiler" ] || fresh=(--fresh)
+cmake "${fresh[@]}" -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="$compiler" -DSTUMPLINE_FUZZ=ON \
     -DBUILD_TESTING=OFF -DSTUMPLINE_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz --target fuzzers
 
-# Stacks with names and lines; the unversioned llvm-symbolizer is not always there.
-symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+# Stacks with names and lines, by the symbolizer of the same LLVM; the unversioned
+# llvm-symbolizer is not always there.
+symbolizer=${llvm:-/usr}/bin/llvm-symbolizer
 [ ! -x "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH="$symbolizer"
 export UBSAN_OPTIONS=print_stacktrace=1
 

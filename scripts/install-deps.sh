@@ -18,10 +18,12 @@ if [ "${1:-}" = "--tests" ]; then
     # The window managers of the desktops players run, each under Xvfb as openbox is;
     # KWin draws its frames with the Breeze decoration, which it lacks without it.
     packages+=(kwin-x11 kwin-style-breeze mutter xfwm4)
-    # The fuzz targets: clang with libFuzzer and its sanitizer runtimes, and the
-    # symbolizer that names the frames of their stacks. (gcc's sanitizer runtimes come
-    # with build-essential.)
-    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+    # The fuzz targets: Debian's default clang; libFuzzer and the sanitizer runtimes for
+    # it, which clang brings only as a recommendation, left out here (libclang-rt-dev);
+    # and llvm for the symbolizer that names the frames of their stacks. scripts/fuzz.sh
+    # takes the newest clang installed. (gcc's sanitizer runtimes come with
+    # build-essential.)
+    packages+=(clang libclang-rt-dev llvm)
     # The Windows registry adapter's test: a cross compiler and Wine to run what it
     # builds (64-bit only, so no i386 architecture is needed).
     packages+=(g++-mingw-w64-x86-64-win32 wine64 wine)

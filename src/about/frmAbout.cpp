@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "GameVersion.h"
 #include "app/GameTitle.h"
 #include "RegistryReader.h"
 #include "app/frmMoney.h"

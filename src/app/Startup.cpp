@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "GameVersion.h"
 #include "Module1.h"
 #include "Navigator.h"
 #include "platform/forms/Design.h"
