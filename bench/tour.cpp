@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+using namespace forms;
 
 namespace {
 
@@ -108,9 +110,8 @@ void addMoney(std::vector<Step>& steps, const char* sum) {
 
 std::vector<Step> tour(int matches, bool stopAtMain) {
     std::vector<Step> steps;
-    steps.push_back({"frmSplash", [](QWidget* w) {
-                         mouseClick(static_cast<FormWindow*>(w)->client());
-                     }});
+    steps.push_back(
+        {"frmSplash", [](QWidget* w) { mouseClick(static_cast<FormWindow*>(w)->client()); }});
     addMoney(steps, "b100");
     if (stopAtMain) {
         steps.push_back({"frmMain", [](QWidget*) { QApplication::exit(0); }});

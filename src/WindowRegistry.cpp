@@ -15,6 +15,8 @@
 #include "pages/frmReadme.h"
 #include "pages/frmWC2k3.h"
 
+using namespace forms;
+
 namespace {
 template <class F> void add(Navigator& navigator) {
     navigator.setFactory(F::Kind, [](Navigator& nav) { return std::make_unique<F>(nav); });

@@ -1,8 +1,8 @@
 #include "frmAbout.h"
 
 #include "GameVersion.h"
-#include "app/GameTitle.h"
 #include "RegistryReader.h"
+#include "app/GameTitle.h"
 #include "app/frmMoney.h"
 #include "frmEgg.h"
 #include "platform/forms/Controls.h"
@@ -14,7 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 // The addresses are placeholders on the game's own domain until real ones exist.
 const QString frmAbout::kDeveloperMail = QStringLiteral("kiran.covedrive@stumpline.example.org");
@@ -110,9 +111,12 @@ const ButtonDesign kCmdOKi{
 // The etched separator: a grey line with a white one, two pixels wide, under it.
 const LineDesign kLine1{
     .name = "Line1", .left = 90, .top = 2445, .right = 5654, .colour = rgb(128, 128, 128)};
-const LineDesign kLine1White{
-    .name = "Line1White", .left = 105, .top = 2460, .right = 5654, .thickness = 2,
-    .colour = rgb(255, 255, 255)};
+const LineDesign kLine1White{.name = "Line1White",
+                             .left = 105,
+                             .top = 2460,
+                             .right = 5654,
+                             .thickness = 2,
+                             .colour = rgb(255, 255, 255)};
 } // namespace
 
 frmAbout::frmAbout(Navigator& navigator) : FormWith(kForm), nav_(navigator) {}
@@ -190,8 +194,8 @@ std::optional<QString> frmAbout::sysInfoProgram() {
         // Taken as it is: whether the file exists shows when it is started.
         return QString::fromLocal8Bit(SysInfoPath);
     }
-    if (GetKeyValue(registry, registry::kLocalMachine,
-                    "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", SysInfoPath)) {
+    if (GetKeyValue(registry, registry::kLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location",
+                    "MSINFO", SysInfoPath)) {
         // A folder: the program is in it. The system's own separator, always one
         // more, even after a folder text that ends with one.
 #if defined(Q_OS_WIN)

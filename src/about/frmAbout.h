@@ -5,31 +5,33 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class GraphicalButton;
 class Label;
 class PictureButton;
+} // namespace forms
 class QLabel;
 class QWidget;
 
 struct AboutControls {
-    Label* lblTitle;
-    Label* lblVersion;
-    Label* lblDescription;
-    Label* lblD1;
-    Label* lblD2;
-    Label* lblPhoto1;
-    Label* lblPhoto2;
-    Label* lblFree;
+    forms::Label* lblTitle;
+    forms::Label* lblVersion;
+    forms::Label* lblDescription;
+    forms::Label* lblD1;
+    forms::Label* lblD2;
+    forms::Label* lblPhoto1;
+    forms::Label* lblPhoto2;
+    forms::Label* lblFree;
     QWidget* Line1;
     QWidget* Line1White;
-    Label* lblDisclaimer;
-    PictureButton* cmdOK;
-    GraphicalButton* cmdSysInfo;
-    GraphicalButton* cmdOKi;
+    forms::Label* lblDisclaimer;
+    forms::PictureButton* cmdOK;
+    forms::GraphicalButton* cmdSysInfo;
+    forms::GraphicalButton* cmdOKi;
     QLabel* picIcon;
 };
 
-class frmAbout : public FormWith<AboutControls> {
+class frmAbout : public forms::FormWith<AboutControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::About;
@@ -48,7 +50,8 @@ public:
     static const QString kCredits;
 
 protected:
-    void buildControls(AboutControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(AboutControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -3,16 +3,18 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
+} // namespace forms
 class QLabel;
 
 struct EggControls {
     QLabel* Image[10];
-    Label* Label1;
+    forms::Label* Label1;
 };
 
 // The hidden picture gallery: ten pictures of one batsman and his name.
-class frmEgg : public FormWith<EggControls> {
+class frmEgg : public forms::FormWith<EggControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Egg;
@@ -21,5 +23,6 @@ public:
     static const QString kBatsman;
 
 protected:
-    void buildControls(EggControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(EggControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
 };

@@ -2,6 +2,8 @@
 
 #include "Navigator.h"
 
+using namespace forms;
+
 namespace Module1 {
 void Main(Navigator& navigator) {
     navigator.Show(WindowKind::Splash);

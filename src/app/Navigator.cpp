@@ -1,5 +1,7 @@
 #include "Navigator.h"
 
+using namespace forms;
+
 Navigator::Navigator(Services services) : services_(std::move(services)) {}
 
 Navigator::~Navigator() {

@@ -28,7 +28,7 @@ constexpr int kWindowKindCount = static_cast<int>(WindowKind::Count);
 
 class Navigator {
 public:
-    using Factory = std::function<std::unique_ptr<Form>(Navigator&)>;
+    using Factory = std::function<std::unique_ptr<forms::Form>(Navigator&)>;
 
     explicit Navigator(Services services);
     ~Navigator();
@@ -42,10 +42,10 @@ public:
     void setFactory(WindowKind kind, Factory factory);
 
     // The instance in the kind's slot, created on first use (not loaded by this).
-    Form* slot(WindowKind kind);
+    forms::Form* slot(WindowKind kind);
     // The window of the kind F stands for, which must be part of the game.
     template <class F> F& get() {
-        Form* form = slot(F::Kind);
+        forms::Form* form = slot(F::Kind);
         if (!form)
             qFatal("Navigator::get: window kind %d has no factory", static_cast<int>(F::Kind));
         return static_cast<F&>(*form);
@@ -55,20 +55,20 @@ public:
     void Hide(WindowKind kind);
     void Unload(WindowKind kind);
     void Refresh(WindowKind kind);
-    void Show(Form& form) { form.show(); }
-    void Hide(Form& form) { form.hide(); }
-    void Unload(Form& form) { form.unload(); }
-    void Refresh(Form& form) { form.refresh(); }
+    void Show(forms::Form& form) { form.show(); }
+    void Hide(forms::Form& form) { form.hide(); }
+    void Unload(forms::Form& form) { form.unload(); }
+    void Refresh(forms::Form& form) { form.refresh(); }
     // Ends the program at once: every window disappears and no Form_Unload runs.
     void EndProgram();
 
 private:
-    void windowClosedFromFrame(Form& form);
+    void windowClosedFromFrame(forms::Form& form);
 
     Services services_;
     // Declared before the windows, so that it outlives them.
-    WindowStage stage_;
+    forms::WindowStage stage_;
     bool ended_ = false;
     std::array<Factory, kWindowKindCount> factories_;
-    std::array<std::unique_ptr<Form>, kWindowKindCount> slots_;
+    std::array<std::unique_ptr<forms::Form>, kWindowKindCount> slots_;
 };

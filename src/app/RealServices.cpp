@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+using namespace forms;
+
 Services realServices() {
     static QtMessageBoxes messages;
     static DesktopLauncher launcher;

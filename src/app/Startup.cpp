@@ -3,11 +3,11 @@
 #include "GameVersion.h"
 #include "Module1.h"
 #include "Navigator.h"
-#include "platform/forms/Design.h"
-#include "platform/services/GameFolder.h"
-#include "platform/forms/Accessibility.h"
-#include "platform/forms/Look.h"
 #include "RealServices.h"
+#include "platform/forms/Accessibility.h"
+#include "platform/forms/Design.h"
+#include "platform/forms/Look.h"
+#include "platform/services/GameFolder.h"
 #include "platform/services/Services.h"
 
 #include <QApplication>
@@ -21,6 +21,8 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+
+using namespace forms;
 #endif
 
 namespace {

@@ -7,7 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 const QString frmMain::kWebSite = QStringLiteral("https://stumpline.example.org/wicketvale/");
 const QString frmMain::kDevelopersMail =

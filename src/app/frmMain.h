@@ -3,8 +3,10 @@
 #include "Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
 class PictureButton;
+} // namespace forms
 class QAction;
 class QLabel;
 class QMenu;
@@ -12,9 +14,9 @@ class QMenu;
 struct MainControls {
     QLabel* img1;
     QLabel* img2;
-    Label* lblWelcome;
-    PictureButton* SFB1;
-    PictureButton* SFB2;
+    forms::Label* lblWelcome;
+    forms::PictureButton* SFB1;
+    forms::PictureButton* SFB2;
     QMenu* mnuFile;
     QAction* mnuFileMoney;
     QAction* mnuFileLinks;
@@ -29,7 +31,7 @@ struct MainControls {
     QAction* mnuHelpReadme;
 };
 
-class frmMain : public FormWith<MainControls> {
+class frmMain : public forms::FormWith<MainControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Main;
@@ -40,11 +42,12 @@ public:
     static const QString kDevelopersMail;
 
 protected:
-    void buildControls(MainControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(MainControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Unload(bool& cancel) override;
 
 private:
-    void buildMenus(MainControls& ui, FormWindow& window);
+    void buildMenus(MainControls& ui, forms::FormWindow& window);
     bool ConfirmExit();
     bool Ask(const QString& question);
 

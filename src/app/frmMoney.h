@@ -3,18 +3,20 @@
 #include "Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
 class GraphicalButton;
+} // namespace forms
 class QLineEdit;
 
 struct MoneyControls {
-    Label* lblLabels;
+    forms::Label* lblLabels;
     QLineEdit* txtSum;
-    GraphicalButton* cmdOK;
-    GraphicalButton* cmdCancel;
+    forms::GraphicalButton* cmdOK;
+    forms::GraphicalButton* cmdCancel;
 };
 
-class frmMoney : public FormWith<MoneyControls> {
+class frmMoney : public forms::FormWith<MoneyControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Money;
@@ -24,7 +26,8 @@ public:
     QLineEdit* txtSum() { return ui().txtSum; }
 
 protected:
-    void buildControls(MoneyControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(MoneyControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
 
 private:
     void cmdOK_Click();

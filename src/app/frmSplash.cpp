@@ -2,7 +2,8 @@
 
 #include "platform/forms/Controls.h"
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 namespace {
 const FormDesign kForm{

@@ -3,23 +3,26 @@
 #include "Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
 class GraphicalButton;
+} // namespace forms
 
 struct SplashControls {
-    Label* lblCaption;
-    Label* Label1;
-    GraphicalButton* cmdOK;
+    forms::Label* lblCaption;
+    forms::Label* Label1;
+    forms::GraphicalButton* cmdOK;
 };
 
-class frmSplash : public FormWith<SplashControls> {
+class frmSplash : public forms::FormWith<SplashControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Splash;
     explicit frmSplash(Navigator& navigator);
 
 protected:
-    void buildControls(SplashControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(SplashControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Click() override;
 
 private:

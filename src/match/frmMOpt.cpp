@@ -7,7 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 namespace {
 const FormDesign kForm{

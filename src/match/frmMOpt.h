@@ -3,22 +3,24 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
 class PictureButton;
+} // namespace forms
 class QComboBox;
 class QLineEdit;
 
 struct MOptControls {
-    Label* lblOvers;
+    forms::Label* lblOvers;
     QComboBox* cboOvers;
-    Label* lblGround;
+    forms::Label* lblGround;
     QComboBox* cboGround;
-    PictureButton* cmdOK;
-    Label* lblMoney;
+    forms::PictureButton* cmdOK;
+    forms::Label* lblMoney;
     QLineEdit* txtMoney;
 };
 
-class frmMOpt : public FormWith<MOptControls> {
+class frmMOpt : public forms::FormWith<MOptControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::MOpt;
@@ -29,7 +31,8 @@ public:
     QComboBox* cboGround() { return ui().cboGround; }
 
 protected:
-    void buildControls(MOptControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(MOptControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -8,7 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 const QString frmMatch::kFallbackTip =
     QStringLiteral("The pitch is fine, bounce is high, outfield is v.fast, Cloudy");

@@ -4,21 +4,23 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class Label;
 class PictureButton;
+} // namespace forms
 class QCheckBox;
 
 struct MatchControls {
     QLabel* picMain;
-    Label* lblOvers;
-    Label* lblPitch;
+    forms::Label* lblOvers;
+    forms::Label* lblPitch;
     QLabel* Picture1;
-    Label* lblTipText;
-    PictureButton* cmdOK;
+    forms::Label* lblTipText;
+    forms::PictureButton* cmdOK;
     QCheckBox* chkLoadTipsAtStartup;
 };
 
-class frmMatch : public FormWith<MatchControls> {
+class frmMatch : public forms::FormWith<MatchControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Match;
@@ -31,7 +33,8 @@ public:
     const TipPicker& tips() const { return tips_; }
 
 protected:
-    void buildControls(MatchControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(MatchControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -5,7 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 namespace {
 const FormDesign kForm{

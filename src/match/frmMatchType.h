@@ -3,17 +3,19 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class PictureButton;
+} // namespace forms
 class QComboBox;
 class QLabel;
 
 struct MatchTypeControls {
     QLabel* picPlayMatch;
     QComboBox* cboMatch;
-    PictureButton* btn1;
+    forms::PictureButton* btn1;
 };
 
-class frmMatchType : public FormWith<MatchTypeControls> {
+class frmMatchType : public forms::FormWith<MatchTypeControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::MatchType;
@@ -23,7 +25,8 @@ public:
     QComboBox* cboMatch() { return ui().cboMatch; }
 
 protected:
-    void buildControls(MatchTypeControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(MatchTypeControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Load() override;
 
 private:

@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 const QString frmResults::kFallbackTip = QStringLiteral("India won because the team was bribed.");
 

@@ -4,22 +4,24 @@
 #include "app/Navigator.h"
 #include "platform/forms/Form.h"
 
+namespace forms {
 class GraphicalButton;
 class Label;
 class PictureButton;
+} // namespace forms
 
 struct ResultsControls {
     QLabel* picMain;
     QLabel* Picture1;
-    Label* lblTipText;
-    GraphicalButton* cmdOKi;
-    PictureButton* cmdOK;
+    forms::Label* lblTipText;
+    forms::GraphicalButton* cmdOKi;
+    forms::PictureButton* cmdOK;
 };
 
 // The line drawn for India's score, e.g. "India made 123  With 5 out."
 QString scoreLine(int runs, int wickets);
 
-class frmResults : public FormWith<ResultsControls> {
+class frmResults : public forms::FormWith<ResultsControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Results;
@@ -32,7 +34,8 @@ public:
     const TipPicker& tips() const { return tips_; }
 
 protected:
-    void buildControls(ResultsControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(ResultsControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
     void Form_Load() override;
 
 private:

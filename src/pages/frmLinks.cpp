@@ -4,7 +4,8 @@
 
 #include <QLabel>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 // Placeholders on the game's own domain until real addresses are chosen: point the
 // links elsewhere here.

@@ -5,18 +5,20 @@
 
 #include <map>
 
+namespace forms {
 class Label;
+} // namespace forms
 class QLabel;
 class QWidget;
 
 struct LinksControls {
     std::map<QString, QWidget*> links; // control name -> the link
-    Label* Label10;
-    Label* lblGames;
+    forms::Label* Label10;
+    forms::Label* lblGames;
 };
 
 // A page of cricket links: a double click on one opens its address.
-class frmLinks : public FormWith<LinksControls> {
+class frmLinks : public forms::FormWith<LinksControls> {
     Q_OBJECT
 public:
     static constexpr WindowKind Kind = WindowKind::Links;
@@ -30,7 +32,8 @@ public:
     static const Link kLinks[16];
 
 protected:
-    void buildControls(LinksControls& ui, ClientArea* client, FormWindow& window) override;
+    void buildControls(LinksControls& ui, forms::ClientArea* client,
+                       forms::FormWindow& window) override;
 
 private:
     void Link_DblClick(const char* address);

@@ -3,7 +3,8 @@
 #include "platform/forms/PictureButton.h"
 #include "platform/forms/RichTextBox.h"
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 namespace {
 const FormDesign kForm{
@@ -14,9 +15,9 @@ const FormDesign kForm{
     .clientHeight = 6000,
 };
 const RichTextBoxDesign kRtf1{.name = "rtf1",
-                             .rect = {480, 240, 6855, 5175},
-                             .document = ":/documents/readme.rtf",
-                             .accessibleName = "Readme"};
+                              .rect = {480, 240, 6855, 5175},
+                              .document = ":/documents/readme.rtf",
+                              .accessibleName = "Readme"};
 const PictureButtonDesign kBtnOK{
     .name = "btnOK",
     .picture = ":/pictures/button_ok.jpg",

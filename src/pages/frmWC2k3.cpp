@@ -4,7 +4,8 @@
 
 #include <QLabel>
 
-using namespace design;
+using namespace forms;
+using namespace forms::design;
 
 namespace {
 const FormDesign kForm{

@@ -4,8 +4,8 @@
 #include "FakeRegistry.h"
 #include "WindowRegistry.h"
 #include "app/Navigator.h"
-#include "platform/forms/Design.h"
 #include "platform/forms/Accessibility.h"
+#include "platform/forms/Design.h"
 #include "platform/services/DiskFileSystem.h"
 #include "platform/services/RandomSource.h"
 #include "platform/services/Services.h"
@@ -95,7 +95,7 @@ private:
 };
 
 // A control of a loaded window, by name; a test that names a missing one stops.
-template <class T> T* child(Form& form, const char* name) {
+template <class T> T* child(forms::Form& form, const char* name) {
     auto* found = form.window()->findChild<T*>(QString::fromLatin1(name));
     if (!found)
         qFatal("no control %s in %s", name, form.formDesign().name);
@@ -117,9 +117,9 @@ struct FakeGame {
     Navigator nav{services()};
 
     FakeGame() {
-        accessibility::install();
+        forms::accessibility::install();
 #ifdef STUMPLINE_LARGE_PICTURES_DIR
-        design::registerLargePictures(QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR));
+        forms::design::registerLargePictures(QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR));
 #endif
         registerWindows(nav);
     }
@@ -146,10 +146,18 @@ struct FakeGame {
         file.write(content);
     }
 
-    template <class F> F& get() { return nav.get<F>(); }
-    Form* form(WindowKind kind) { return nav.slot(kind); }
-    bool shown(WindowKind kind) { return form(kind) && form(kind)->isShown(); }
-    bool loaded(WindowKind kind) { return form(kind) && form(kind)->isLoaded(); }
+    template <class F> F& get() {
+        return nav.get<F>();
+    }
+    forms::Form* form(WindowKind kind) {
+        return nav.slot(kind);
+    }
+    bool shown(WindowKind kind) {
+        return form(kind) && form(kind)->isShown();
+    }
+    bool loaded(WindowKind kind) {
+        return form(kind) && form(kind)->isLoaded();
+    }
     // Makes a window the active one, as a click on it would, so keys reach it.
     static bool activate(QWidget* window) {
         window->activateWindow();

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+using namespace forms;
+
 // Allocations through operator new can be made to fail, to see what running out of
 // memory leaves behind. The address sanitizer brings an operator new of its own.
 #if defined(__SANITIZE_ADDRESS__)

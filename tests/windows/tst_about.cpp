@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace forms;
+
 namespace {
 const std::string kFirstKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const std::string kSecondKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
@@ -321,9 +323,9 @@ void TestAbout::galleryIsOneWindowThatOutlivesTheAboutBox() {
         QCOMPARE(full.size(), s.size);
         const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), image->contentsRect().size());
-        const QImage expected = full.scaled(shown.size(), Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation)
-                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage expected =
+            full.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
         qint64 difference = 0;
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
@@ -333,9 +335,10 @@ void TestAbout::galleryIsOneWindowThatOutlivesTheAboutBox() {
             }
         }
         const double perChannel = double(difference) / (3.0 * shown.width() * shown.height());
-        QVERIFY2(perChannel < 6.0, qPrintable(QStringLiteral("%1 differs from its picture by %2")
-                                                  .arg(s.name)
-                                                  .arg(perChannel)));
+        QVERIFY2(
+            perChannel < 6.0,
+            qPrintable(
+                QStringLiteral("%1 differs from its picture by %2").arg(s.name).arg(perChannel)));
     }
 
     // Hidden, the gallery lets every picture go, the stretched ones too; shown again, each

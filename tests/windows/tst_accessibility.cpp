@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace forms;
+
 namespace {
 struct AccessibleGame : FakeGame {
     AccessibleGame() {

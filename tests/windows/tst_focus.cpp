@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace forms;
+
 namespace {
 struct FocusGame : FakeGame {
     FocusGame() {

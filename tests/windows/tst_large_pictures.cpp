@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+using namespace forms;
+
 namespace {
 const QString kBuilt = QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR "/pictures@2x.rcc");
 

@@ -26,6 +26,8 @@
 
 #include <optional>
 
+using namespace forms;
+
 namespace {
 const QString kSettingPath = tips::kSettingSection + '/' + tips::kSettingKey;
 

@@ -12,11 +12,13 @@
 #include "platform/forms/RichTextBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QApplication>
 #include <QTest>
 #include <QTextBlock>
+
+using namespace forms;
 
 namespace {
 struct PagesGame : FakeGame {

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace forms;
+
 namespace {
 struct ProbeControls {
     Label* lblName;
@@ -56,10 +58,8 @@ public:
 protected:
     void buildControls(ProbeControls& ui, ClientArea* client, FormWindow& window) override {
         ui.lblName = design::makeLabel(client, {"lblName", "&Name", {0, 0, 900, 300}});
-        ui.txtName =
-            design::makeTextBox(client, {"txtName", "design", {900, 0, 1500, 300}});
-        ui.cmdDefault =
-            design::makeButton(client, {"cmdDefault", "Go", {0, 600, 900, 400}});
+        ui.txtName = design::makeTextBox(client, {"txtName", "design", {900, 0, 1500, 300}});
+        ui.cmdDefault = design::makeButton(client, {"cmdDefault", "Go", {0, 600, 900, 400}});
         ui.cmdCancel = design::makeButton(
             client, {"cmdCancel", "Stop", {900, 600, 900, 400}, {}, {}, nullptr, false});
         window.setDefaultButton(ui.cmdDefault);

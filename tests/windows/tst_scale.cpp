@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+using namespace forms;
+
 namespace {
 double scale() {
     return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
@@ -107,7 +109,8 @@ void TestScale::everyPictureHasThePixelsOfTheScale() {
     const QList<QSize> designSizes = designPictureSizes();
     FakeGame game;
     // A picture stretched into its box is laid out at the box's size.
-    const QStringList kStretched = {QStringLiteral("frmEgg.Image9"), QStringLiteral("frmEgg.Image10")};
+    const QStringList kStretched = {QStringLiteral("frmEgg.Image9"),
+                                    QStringLiteral("frmEgg.Image10")};
     auto check = [&](const QSizeF& logical, const QSize& pixels, qreal ratio, const QString& what,
                      QSize box = {}) {
         QVERIFY2(qFuzzyCompare(ratio, scale()),

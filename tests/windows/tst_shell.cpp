@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+using namespace forms;
+
 Q_DECLARE_METATYPE(WindowKind)
 
 namespace {

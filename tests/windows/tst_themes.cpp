@@ -32,6 +32,8 @@
 #include <functional>
 #include <map>
 
+using namespace forms;
+
 namespace {
 constexpr WindowKind kEveryWindow[] = {
     WindowKind::Splash, WindowKind::Money, WindowKind::Main,    WindowKind::MatchType,

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace forms {
+
 namespace {
 
 // A caption as it is read out: without the mnemonic marks.
@@ -650,3 +652,5 @@ void install() {
 }
 
 } // namespace accessibility
+
+} // namespace forms

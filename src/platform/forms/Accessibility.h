@@ -3,6 +3,8 @@
 // labels that act as buttons or links, pictures, and the client area with the text
 // drawn on it.
 
+namespace forms {
+
 namespace accessibility {
 
 // Tells Qt how to describe the game's controls: called once at start (and by the tests'
@@ -10,3 +12,5 @@ namespace accessibility {
 void install();
 
 } // namespace accessibility
+
+} // namespace forms

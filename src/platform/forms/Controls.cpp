@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <qdrawutil.h>
 #include <QStylePainter>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <vector>
+
+namespace forms {
 
 void ClickTracker::press(const QMouseEvent& event) {
     pressed_ = event.button() == Qt::LeftButton;
@@ -166,3 +168,5 @@ void ComboBox::paintEvent(QPaintEvent* event) {
         backColor_);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
+
+} // namespace forms

@@ -2,12 +2,14 @@
 // Small control classes the designs need beyond Qt's own.
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 
 class QMouseEvent;
+
+namespace forms {
 
 // A click is a press and a release of the left button over the same widget.
 class ClickTracker {
@@ -103,3 +105,5 @@ protected:
 private:
     QColor backColor_;
 };
+
+} // namespace forms

@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+namespace forms {
+
 namespace design {
 
 QColor Colour::toQColor() const {
@@ -47,7 +49,6 @@ QFont Font::toQFont() const {
     return font;
 }
 
-
 namespace {
 void setColours(QWidget* widget, const Colour& fore, const Colour& back) {
     QPalette palette = widget->palette();
@@ -76,7 +77,6 @@ void place(QWidget* widget, const char* name, const Twips& rect) {
 }
 
 } // namespace
-
 
 Label* makeLabel(QWidget* parent, const LabelDesign& d) {
     auto* label = new Label(QString::fromUtf8(d.text), parent);
@@ -229,3 +229,5 @@ RichTextBox* makeRichTextBox(QWidget* parent, const RichTextBoxDesign& d) {
 }
 
 } // namespace design
+
+} // namespace forms

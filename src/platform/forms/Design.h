@@ -19,11 +19,14 @@
 
 class QWidget;
 class QLabel;
-class Label;
-class GraphicalButton;
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
+
+namespace forms {
+
+class Label;
+class GraphicalButton;
 class PictureButton;
 class RichTextBox;
 
@@ -70,8 +73,6 @@ struct Font {
     QFont toQFont() const;
 };
 
-
-
 enum class Frame {
     None,        // no border, no title bar
     FixedSingle, // fixed size, title bar
@@ -94,7 +95,7 @@ struct LabelDesign {
     bool wordWrap = true;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     Clickable clickable = Clickable::No;
-    bool tabStop = false; // takes the focus in tab order
+    bool tabStop = false;  // takes the focus in tab order
     bool autoSize = false; // exactly as big as its caption
 };
 
@@ -190,5 +191,6 @@ PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d);
 QWidget* makeLine(QWidget* parent, const LineDesign& d);
 RichTextBox* makeRichTextBox(QWidget* parent, const RichTextBoxDesign& d);
 
-
 } // namespace design
+
+} // namespace forms

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+namespace forms {
 
 namespace {
 // How long a window that goes waits for the window shown in its place to be activated.
@@ -682,3 +683,5 @@ void Form::setTabOrder(const QList<QWidget*>& controls) {
         previous = control;
     }
 }
+
+} // namespace forms

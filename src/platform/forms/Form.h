@@ -19,10 +19,13 @@
 #include <optional>
 #include <vector>
 
-class Form;
 #include <QAbstractButton>
 class QMenuBar;
 class QVBoxLayout;
+
+namespace forms {
+
+class Form;
 
 namespace design {
 // An X11 client of a Wayland compositor. Some of them (weston) take utility windows for
@@ -280,3 +283,5 @@ private:
 
     std::unique_ptr<Controls> controls_;
 };
+
+} // namespace forms

@@ -13,6 +13,8 @@
 
 #include <iterator>
 
+namespace forms {
+
 namespace look {
 
 namespace {
@@ -139,3 +141,5 @@ void installFontSubstitutes() {
 }
 
 } // namespace look
+
+} // namespace forms

@@ -6,6 +6,8 @@
 // style and colours the desktop's theme would hand it, and keeps it through a theme
 // changed while it runs.
 
+namespace forms {
+
 namespace look {
 
 // Gives the application the design's style and palette for good.
@@ -15,3 +17,5 @@ void keepDesignLook();
 void installFontSubstitutes();
 
 } // namespace look
+
+} // namespace forms

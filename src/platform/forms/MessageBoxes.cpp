@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+namespace forms {
+
 namespace {
 // The window manager draws the title between the frame's icon and its buttons and cuts
 // it short, or leaves it out, when the box is narrower than that: a short verdict
@@ -59,3 +61,5 @@ MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, Me
         return MessageAnswer::No;
     }
 }
+
+} // namespace forms

@@ -3,8 +3,12 @@
 
 #include "platform/services/Services.h"
 
+namespace forms {
+
 class QtMessageBoxes : public MessageBoxes {
 public:
     MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
                        MessageButtons buttons) override;
 };
+
+} // namespace forms

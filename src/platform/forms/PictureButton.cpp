@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+namespace forms {
+
 namespace {
 // Pictures are JPEGs: the mask colour survives compression only approximately,
 // so anything within this distance of it per channel counts as the mask colour.
@@ -119,3 +121,5 @@ void PictureButton::keyReleaseEvent(QKeyEvent* event) {
     else
         QAbstractButton::keyReleaseEvent(event);
 }
+
+} // namespace forms

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPixmap>
 
+namespace forms {
+
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ private:
     QColor maskColor_{255, 255, 255};
     bool useMask_ = true;
 };
+
+} // namespace forms

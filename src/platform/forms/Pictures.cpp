@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+namespace forms {
+
 namespace design {
 
 namespace {
@@ -207,3 +209,5 @@ QCursor handCursor() {
 }
 
 } // namespace design
+
+} // namespace forms

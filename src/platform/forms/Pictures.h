@@ -15,6 +15,8 @@
 class QLabel;
 class QWidget;
 
+namespace forms {
+
 namespace design {
 
 // A picture of the game, from its resources, with as many pixels as the screen shows:
@@ -58,3 +60,5 @@ inline constexpr QPoint kHandPointerHotSpot{10, 1};
 QCursor handCursor();
 
 } // namespace design
+
+} // namespace forms

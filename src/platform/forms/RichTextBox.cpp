@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTextCursor>
 
+namespace forms {
+
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -23,3 +25,5 @@ void RichTextBox::loadDocument(const QString& path) {
     QTextCursor start(document());
     setTextCursor(start);
 }
+
+} // namespace forms

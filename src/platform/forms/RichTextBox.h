@@ -5,6 +5,8 @@
 
 #include <QTextEdit>
 
+namespace forms {
+
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
@@ -12,3 +14,5 @@ public:
     // Shows the document read from the rich text at the resource path.
     void loadDocument(const QString& path);
 };
+
+} // namespace forms

@@ -13,6 +13,8 @@
 #include <thread>
 #endif
 
+namespace forms {
+
 namespace windowframe {
 
 #ifdef STUMPLINE_HAVE_XCB
@@ -43,8 +45,8 @@ xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
 bool answersRequests(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request) {
     const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+        connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
+        nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -111,3 +113,5 @@ std::optional<QMargins> askBeforeMapping(QWindow&) {
 #endif
 
 } // namespace windowframe
+
+} // namespace forms

@@ -7,6 +7,8 @@
 
 class QWindow;
 
+namespace forms {
+
 namespace windowframe {
 // The frame the window manager will draw around the window once it is mapped, asked of
 // it before mapping (_NET_REQUEST_FRAME_EXTENTS). Nothing where the window manager does
@@ -14,3 +16,5 @@ namespace windowframe {
 // system is not X11. The window is created natively if it was not yet.
 std::optional<QMargins> askBeforeMapping(QWindow& window);
 } // namespace windowframe
+
+} // namespace forms
