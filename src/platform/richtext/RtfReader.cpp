@@ -1,5 +1,8 @@
 #include "RtfReader.h"
 
+#include "CodePages_p.h"
+#include "SymbolFonts_p.h"
+
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
@@ -15,12 +18,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
 
 namespace rtf {
 namespace {
@@ -43,245 +40,8 @@ constexpr std::size_t kMaxLists = 1024;
 constexpr std::size_t kMaxListOverrides = 1024;
 constexpr int kLevels = 9;
 constexpr qsizetype kMaxLevelText = 64;
-constexpr int kWindows1252 = 1252;
 // A property of our own that only tells formats apart (see charFormat).
 constexpr int kFamilyHash = QTextFormat::UserProperty;
-
-// Windows-1252 is Latin-1 but for 0x80..0x9F; its five holes read as U+FFFD.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char16_t fromWindows1252(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte};
-}
-
-// What the Symbol font draws for 0x20..0xFF; 0 where it draws nothing of its own.
-constexpr char16_t kSymbol[224] = {
-    // 0x20
-    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B,
-    0x002C, 0x2212, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
-    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
-    // 0x40
-    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A,
-    0x039B, 0x039C, 0x039D, 0x039F, 0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
-    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
-    // 0x60
-    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA,
-    0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
-    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0,
-    // 0x80
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 0xA0
-    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194,
-    0x2190, 0x2191, 0x2192, 0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
-    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
-    // 0xC0
-    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284,
-    0x2282, 0x2286, 0x2208, 0x2209, 0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
-    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
-    // 0xE0
-    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3,
-    0x23A7, 0x23A8, 0x23A9, 0x23AA, 0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
-    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0};
-static_assert(std::size(kSymbol) == 0x100 - 0x20);
-
-// The Wingdings pictures that have a character of their own: bullets, boxes, ticks.
-constexpr std::pair<unsigned char, char16_t> kWingdings[] = {
-    {0x4A, 0x263A}, {0x4C, 0x2639}, {0x4E, 0x2620}, {0x52, 0x263C}, {0x54, 0x2744}, {0x58, 0x2720},
-    {0x59, 0x2721}, {0x5B, 0x262F}, {0x6C, 0x25CF}, {0x6D, 0x274D}, {0x6E, 0x25A0}, {0x6F, 0x25A1},
-    {0x71, 0x2751}, {0x72, 0x2752}, {0x74, 0x29EB}, {0x75, 0x25C6}, {0x76, 0x2756}, {0x9F, 0x2022},
-    {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB}, {0xAB, 0x2605}, {0xD8, 0x27A2}, {0xE8, 0x2794},
-    {0xF0, 0x21E8}, {0xFB, 0x2718}, {0xFC, 0x2714}, {0xFD, 0x2612}, {0xFE, 0x2611}};
-
-enum class SymbolSet { None, Symbol, Wingdings };
-
-// What a symbol font draws for `byte`; bytes it has no character for read as in
-// Windows-1252, which is what the font's name table would fall back to.
-char16_t fromSymbolFont(SymbolSet set, unsigned char byte) {
-    if (set == SymbolSet::Wingdings) {
-        for (const auto& [code, unit] : kWingdings)
-            if (code == byte)
-                return unit;
-    } else if (byte >= 0x20 && kSymbol[byte - 0x20] != 0) {
-        return kSymbol[byte - 0x20];
-    }
-    return fromWindows1252(byte);
-}
-
-// The code page a font's character set stands for; 0 for none (default, symbol).
-int codePageOfCharset(int charset) {
-    switch (charset) {
-    case 0:
-        return kWindows1252;
-    case 77:
-        return 10000;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 254:
-    case 255:
-        return 437;
-    default:
-        return 0;
-    }
-}
-
-// Double-byte code pages start a character with one of these bytes.
-bool isLeadByte(int codePage, unsigned char byte) {
-    switch (codePage) {
-    case 932:
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-        return byte >= 0x81 && byte <= 0xFE;
-    case 1361:
-        return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xF9);
-    default:
-        return false;
-    }
-}
-
-// Decodes the code pages other than Windows-1252 with the system's converters: glibc's
-// iconv here, the code page functions on Windows. Single-byte code pages are decoded
-// once into a table of their upper half; double-byte characters are decoded one by one.
-class CodePages {
-public:
-    CodePages() = default;
-    CodePages(const CodePages&) = delete;
-    CodePages& operator=(const CodePages&) = delete;
-    ~CodePages() {
-#ifndef Q_OS_WIN
-        for (const Page& page : pages_)
-            if (page.converter != invalid())
-                iconv_close(page.converter);
-#endif
-    }
-
-    char16_t decode(int codePage, unsigned char byte) {
-        if (byte < 0x80)
-            return byte;
-        if (codePage == kWindows1252)
-            return fromWindows1252(byte);
-        Page* page = find(codePage);
-        return page ? page->high[byte - 0x80] : fromWindows1252(byte);
-    }
-
-    char16_t decode(int codePage, unsigned char lead, unsigned char trail) {
-        Page* page = find(codePage);
-        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        return page ? convert(*page, bytes, 2) : u'\uFFFD';
-    }
-
-private:
-#ifdef Q_OS_WIN
-    using Converter = int;
-    static Converter invalid() {
-        return 0;
-    }
-#else
-    using Converter = iconv_t;
-    static Converter invalid() {
-        return reinterpret_cast<iconv_t>(-1);
-    }
-#endif
-    struct Page {
-        int codePage = 0;
-        Converter converter = invalid();
-        std::array<char16_t, 128> high{};
-    };
-
-    // Documents use a handful of code pages; past that many, damage gets Windows-1252.
-    static constexpr std::size_t kMaxPages = 16;
-
-    Page* find(int codePage) {
-        for (Page& page : pages_)
-            if (page.codePage == codePage)
-                return page.converter != invalid() ? &page : nullptr;
-        if (pages_.size() >= kMaxPages)
-            return nullptr;
-        Page& page = pages_.emplace_back();
-        page.codePage = codePage;
-        page.converter = open(codePage);
-        if (page.converter == invalid())
-            return nullptr;
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const char single = static_cast<char>(byte);
-            page.high[byte - 0x80] = isLeadByte(codePage, static_cast<unsigned char>(byte))
-                                         ? u'\uFFFD'
-                                         : convert(page, &single, 1);
-        }
-        return &page;
-    }
-
-    static Converter open(int codePage) {
-#ifdef Q_OS_WIN
-        return IsValidCodePage(static_cast<UINT>(codePage)) ? codePage : invalid();
-#else
-        QByteArray name;
-        if (codePage == 10000)
-            name = "MACINTOSH";
-        else if (codePage == 1361)
-            name = "JOHAB";
-        else if (codePage > 0 && codePage < 100000)
-            name = "CP" + QByteArray::number(codePage);
-        else
-            return invalid();
-        return iconv_open("UTF-8", name.constData());
-#endif
-    }
-
-    static char16_t convert(Page& page, const char* bytes, int size) {
-#ifdef Q_OS_WIN
-        wchar_t out[2];
-        const int made = MultiByteToWideChar(static_cast<UINT>(page.converter),
-                                             MB_ERR_INVALID_CHARS, bytes, size, out, 2);
-        return made == 1 ? static_cast<char16_t>(out[0]) : u'\uFFFD';
-#else
-        char in[2];
-        std::copy(bytes, bytes + size, in);
-        char out[8];
-        char* from = in;
-        char* to = out;
-        std::size_t fromLeft = static_cast<std::size_t>(size), toLeft = sizeof out;
-        iconv(page.converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(page.converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
-            fromLeft != 0)
-            return u'\uFFFD';
-        const QString text = QString::fromUtf8(out, to - out);
-        return text.size() == 1 ? text[0].unicode() : u'\uFFFD';
-#endif
-    }
-
-    std::vector<Page> pages_;
-};
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -587,13 +347,7 @@ private:
     }
 
     static SymbolSet symbolSet(const Font* font) {
-        if (!font)
-            return SymbolSet::None;
-        if (font->name.startsWith(u"Wingdings", Qt::CaseInsensitive))
-            return SymbolSet::Wingdings;
-        if (font->charset == 2 || font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0)
-            return SymbolSet::Symbol;
-        return SymbolSet::None;
+        return font ? symbolSetOf(font->name, font->charset) : SymbolSet::None;
     }
 
     int codePageOf(const Font* font) const {
