@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "CodePages_p.h"
+#include "RtfLists_p.h"
 #include "SymbolFonts_p.h"
 
 #include <QByteArrayView>
@@ -14,7 +15,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,14 +32,10 @@ constexpr int kMaxFallback = 64;
 // 1600 points; larger sizes are damage and would only make huge glyph caches.
 constexpr int kMaxHalfPoints = 3200;
 constexpr int kDefaultHalfPoints = 24;
-// Real documents have a few hundred fonts and lists at most; more are damage and are
-// not kept, so the tables stay small whatever the file says.
+// Real documents have a few hundred fonts at most; more are damage and are not kept, so
+// the tables stay small whatever the file says.
 constexpr qsizetype kMaxFonts = 4096;
 constexpr qsizetype kMaxColours = 65536;
-constexpr std::size_t kMaxLists = 1024;
-constexpr std::size_t kMaxListOverrides = 1024;
-constexpr int kLevels = 9;
-constexpr qsizetype kMaxLevelText = 64;
 // A property of our own that only tells formats apart (see charFormat).
 constexpr int kFamilyHash = QTextFormat::UserProperty;
 
@@ -107,22 +103,6 @@ struct Font {
     int codePage = 0;
 };
 
-struct ListLevel {
-    int style = 0; // \levelnfc: 0 decimal, 1/2 roman, 3/4 letters, 22 two digits, 23 bullet
-    qint64 startAt = 1;
-    int follow = 0; // 0 tab, 1 space, 2 nothing
-    int font = -1;
-    QString text; // length first, then the text with level numbers as 0..8
-    qint64 count = 0;
-    bool counting = false;
-};
-
-struct List {
-    int id = 0;
-    int levels = 0;
-    std::array<ListLevel, kLevels> level;
-};
-
 // Destinations whose text is never shown, even without \* in front.
 bool isSkippedDestination(QByteArrayView word) {
     static const char* const kSkipped[] = {
@@ -178,43 +158,6 @@ std::optional<QTextCharFormat::UnderlineStyle> underlineStyle(QByteArrayView wor
     return std::nullopt;
 }
 
-QString roman(qint64 number, bool upper) {
-    static const std::pair<int, const char*> kDigits[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString out;
-    for (const auto& [value, digits] : kDigits)
-        for (; number >= value; number -= value)
-            out += QLatin1String(digits);
-    return upper ? out.toUpper() : out;
-}
-
-// A list number as the level's style writes it. Roman numerals and letters grow with the
-// number, so the very large numbers only damage makes are written in digits.
-QString listNumber(qint64 number, int style) {
-    switch (style) {
-    case 1:
-    case 2:
-        if (number > 0 && number < 4000)
-            return roman(number, style == 1);
-        break;
-    case 3:
-    case 4:
-        if (number > 0 && number <= 26 * 30) {
-            const QChar letter(static_cast<char16_t>(u'a' + (number - 1) % 26));
-            const QString out(static_cast<qsizetype>((number - 1) / 26 + 1), letter);
-            return style == 3 ? out.toUpper() : out;
-        }
-        break;
-    case 22:
-        return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-    case 23:
-    case 255:
-        return {};
-    }
-    return QString::number(number);
-}
-
 class Reader {
 public:
     Reader(const QByteArray& document, QTextDocument& into) : in_(document), cursor_(&into) {
@@ -247,12 +190,8 @@ public:
 
     // What the tables hold, in bytes; they only grow while reading.
     qsizetype tableBytes() const {
-        qsizetype bytes = static_cast<qsizetype>(colours_.capacity() * sizeof(Colour) +
-                                                 lists_.capacity() * sizeof(List) +
-                                                 overrides_.capacity() * sizeof(overrides_[0]));
-        for (const List& list : lists_)
-            for (const ListLevel& level : list.level)
-                bytes += level.text.capacity() * 2;
+        qsizetype bytes = static_cast<qsizetype>(colours_.capacity() * sizeof(Colour));
+        bytes += lists_.bytes();
         bytes += fonts_.capacity() * static_cast<qsizetype>(sizeof(int) + sizeof(Font));
         for (const Font& font : fonts_)
             bytes += font.name.capacity() * 2;
@@ -395,8 +334,7 @@ private:
         case Destination::ColourTable:
             break;
         case Destination::LevelText:
-            // The level's font often comes after its text, so it is decoded when numbering.
-            return put(byte >= 0x80 ? char16_t(0xF000 | byte) : char16_t{byte});
+            return lists_.levelTextByte(byte);
         default:
             return;
         }
@@ -448,8 +386,7 @@ private:
                 commitColour();
             break;
         case Destination::LevelText:
-            if (ListLevel* level = lastLevel(); level && level->text.size() < kMaxLevelText)
-                level->text += QChar(unit);
+            lists_.levelText(unit);
             break;
         default:
             break;
@@ -668,9 +605,9 @@ private:
         case Destination::ColourTable:
             return colourTableWord(word, parameter);
         case Destination::ListTable:
-            return listTableWord(word, parameter);
+            return follow(lists_.listTableWord(word, parameter));
         case Destination::ListOverrides:
-            return listOverrideWord(word, parameter);
+            return follow(lists_.overrideWord(word, parameter));
         case Destination::LevelText:
             return;
         default:
@@ -774,105 +711,21 @@ private:
         colourSeen_ = true;
     }
 
-    ListLevel* lastLevel() {
-        if (lists_.empty() || lists_.back().levels == 0)
-            return nullptr;
-        return &lists_.back().level[lists_.back().levels - 1];
-    }
-
-    void listTableWord(QByteArrayView word, std::optional<int> parameter) {
-        if (word == "list") {
-            if (lists_.size() < kMaxLists)
-                lists_.emplace_back();
-            else
-                enterDestination(Destination::Skip);
-            return;
-        }
-        if (lists_.empty())
-            return;
-        List& list = lists_.back();
-        if (word == "listid") {
-            list.id = parameter.value_or(0);
-        } else if (word == "listlevel") {
-            if (list.levels < kLevels)
-                ++list.levels;
-            else
-                enterDestination(Destination::Skip);
-        } else if (ListLevel* level = lastLevel()) {
-            if (word == "leveltext")
-                enterDestination(Destination::LevelText);
-            else if (word == "levelnfc")
-                level->style = parameter.value_or(0);
-            else if (word == "levelstartat")
-                level->startAt = parameter.value_or(1);
-            else if (word == "levelfollow")
-                level->follow = parameter.value_or(0);
-            else if (word == "f")
-                level->font = parameter.value_or(0);
-        }
-    }
-
-    void listOverrideWord(QByteArrayView word, std::optional<int> parameter) {
-        if (word == "listoverride") {
-            if (overrides_.size() < kMaxListOverrides)
-                overrides_.push_back({0, 0});
-            else
-                enterDestination(Destination::Skip);
-        } else if (!overrides_.empty() && word == "listid") {
-            overrides_.back().second = parameter.value_or(0);
-        } else if (!overrides_.empty() && word == "ls") {
-            overrides_.back().first = parameter.value_or(0);
-        }
-    }
-
-    // The number of the next paragraph of list `ls` at `levelIndex`, as its level
-    // writes it, followed by what the level puts after it.
     QString numberFor(int ls, int levelIndex) {
-        const auto entry = std::find_if(overrides_.begin(), overrides_.end(),
-                                        [ls](const auto& entry) { return entry.first == ls; });
-        if (entry == overrides_.end())
-            return {};
-        const auto list = std::find_if(lists_.begin(), lists_.end(), [entry](const List& list) {
-            return list.id == entry->second;
-        });
-        if (list == lists_.end() || levelIndex >= list->levels)
-            return {};
-        ListLevel& level = list->level[levelIndex];
-        level.count = level.counting ? level.count + 1 : level.startAt;
-        level.counting = true;
-        for (int deeper = levelIndex + 1; deeper < kLevels; ++deeper)
-            list->level[deeper].counting = false;
+        return lists_.numberFor(
+            ls, levelIndex,
+            [this](int font) {
+                const Font* entry = fontOf(font);
+                return ListTable::TextFont{symbolSet(entry), codePageOf(entry)};
+            },
+            codePages_);
+    }
 
-        const Font* font = fontOf(level.font);
-        const SymbolSet set = symbolSet(font);
-        const int codePage = codePageOf(font);
-        const qsizetype length = level.text.isEmpty() ? 0
-                                                      : std::min<qsizetype>(level.text[0].unicode(),
-                                                                            level.text.size() - 1);
-        QString out;
-        for (qsizetype i = 1; i <= length; ++i) {
-            const char16_t unit = level.text[i].unicode();
-            if (unit < kLevels) {
-                if (unit < list->levels) {
-                    const ListLevel& shown = list->level[unit];
-                    out += listNumber(shown.counting ? shown.count : shown.startAt, shown.style);
-                }
-                continue;
-            }
-            const bool fromByte = unit >= 0xF000 && unit <= 0xF0FF;
-            const auto byte = static_cast<unsigned char>(unit & 0xFF);
-            if (set != SymbolSet::None && (fromByte || unit < 0x100))
-                out += QChar(fromSymbolFont(set, byte));
-            else if (fromByte)
-                out += QChar(codePages_.decode(codePage, byte));
-            else if (unit != u'\\' && unit != u'{' && unit != u'}')
-                out += QChar(unit);
-        }
-        if (level.follow == 0)
-            out += u'\t';
-        else if (level.follow == 1)
-            out += u' ';
-        return out;
+    void follow(ListTable::Next next) {
+        if (next == ListTable::Next::SkipGroup)
+            enterDestination(Destination::Skip);
+        else if (next == ListTable::Next::LevelText)
+            enterDestination(Destination::LevelText);
     }
 
     void footnoteMark() {
@@ -972,8 +825,7 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colourSeen_ = false;
 
-    std::vector<List> lists_;
-    std::vector<std::pair<int, int>> overrides_; // \ls number, list id
+    ListTable lists_;
 
     int footnoteStart_ = 1;
     qint64 footnotes_ = 0;
