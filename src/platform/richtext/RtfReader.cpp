@@ -1,14 +1,15 @@
 #include "RtfReader.h"
+#include "RtfReader_p.h"
 
 #include "CodePages_p.h"
 #include "RtfLists_p.h"
+#include "RtfTokens_p.h"
 #include "SymbolFonts_p.h"
 
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -22,16 +23,8 @@
 namespace rtf {
 namespace {
 
-// Real documents nest a dozen groups at most. Deeper ones still count their braces
-// but change no formatting, so a damaged file costs no more memory than this.
-constexpr std::size_t kMaxDepth = 1000;
-// Parameters are 16 or 32 bits wide in practice; longer digit runs are damage.
-constexpr qint64 kMaxParameter = 1'000'000'000;
-// Fallback characters after \u; writers use 1, sometimes 2.
-constexpr int kMaxFallback = 64;
 // 1600 points; larger sizes are damage and would only make huge glyph caches.
 constexpr int kMaxHalfPoints = 3200;
-constexpr int kDefaultHalfPoints = 24;
 // Real documents have a few hundred fonts at most; more are damage and are not kept, so
 // the tables stay small whatever the file says.
 constexpr qsizetype kMaxFonts = 4096;
@@ -39,98 +32,11 @@ constexpr qsizetype kMaxColours = 65536;
 // A property of our own that only tells formats apart (see charFormat).
 constexpr int kFamilyHash = QTextFormat::UserProperty;
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Hold: text is dropped, but a copy inside it meant for readers like us (an object's
-// result, the Unicode copy of \upr) is shown.
-enum class Destination {
-    Text,
-    FontTable,
-    ColourTable,
-    ListTable,
-    ListOverrides,
-    LevelText,
-    Hold,
-    Skip
-};
-
-enum class Position { Normal, Super, Sub };
-
-struct Format {
-    int font = -1; // -1: the document's default font
-    int halfPoints = kDefaultHalfPoints;
-    bool bold = false;
-    bool italic = false;
-    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
-    bool strike = false;
-    bool hidden = false;
-    bool deleted = false; // a tracked deletion: gone once changes are accepted
-    Position position = Position::Normal;
-    QFont::Capitalization caps = QFont::MixedCase;
-    int colour = 0;     // 0: the default colour
-    int highlight = 0;  // 0: none
-    int background = 0; // 0: none
-    bool operator==(const Format&) const = default;
-};
-
-struct Group {
-    Format format;
-    Destination destination = Destination::Text;
-    int fallbackLength = 1;
-    // Paragraph properties: the list the paragraph belongs to (0: none) and its level.
-    int list = 0;
-    int level = 0;
-    bool numberText = false; // the paragraph's own number (\listtext, \pntext)
-};
-
 struct Font {
     QString name;
     int charset = -1;
     int codePage = 0;
 };
-
-// Destinations whose text is never shown, even without \* in front.
-bool isSkippedDestination(QByteArrayView word) {
-    static const char* const kSkipped[] = {
-        "aftncn",       "aftnsep",  "aftnsepc",   "annotation",
-        "atnauthor",    "atnid",    "author",     "bkmkend",
-        "bkmkstart",    "buptim",   "comment",    "creatim",
-        "datastore",    "docvar",   "doccomm",    "fldinst",
-        "footer",       "footerf",  "footerl",    "footerr",
-        "footnote",     "ftncn",    "ftnsep",     "ftnsepc",
-        "generator",    "header",   "headerf",    "headerl",
-        "headerr",      "info",     "keywords",   "latentstyles",
-        "levelnumbers", "listname", "nonshppict", "objdata",
-        "operator",     "pict",     "pn",         "printim",
-        "revtbl",       "revtim",   "rsidtbl",    "rxe",
-        "stylesheet",   "subject",  "tc",         "template",
-        "themedata",    "title",    "txe",        "userprops",
-        "xe",           "xmlnstbl", "filetbl",    "colorschememapping",
-        "pgdsctbl",     "fchars",   "lchars",     "mmathPr",
-        "nextfile",     "pnseclvl"};
-    return std::any_of(std::begin(kSkipped), std::end(kSkipped),
-                       [word](const char* name) { return word == QByteArrayView(name); });
-}
-
-// Starred destinations we read; every other one after \* is skipped.
-bool isReadStarred(QByteArrayView word) {
-    return word == "fldrslt" || word == "ud" || word == "listtable" ||
-           word == "listoverridetable" || word == "fonttbl" || word == "colortbl";
-}
 
 std::optional<QTextCharFormat::UnderlineStyle> underlineStyle(QByteArrayView word) {
     using S = QTextCharFormat::UnderlineStyle;
@@ -158,30 +64,15 @@ std::optional<QTextCharFormat::UnderlineStyle> underlineStyle(QByteArrayView wor
     return std::nullopt;
 }
 
-class Reader {
+// Turns the tokens into the document: the text with its character formats, the font,
+// colour and list tables, list numbers and footnote marks.
+class Reader final : private Tokenizer {
 public:
-    Reader(const QByteArray& document, QTextDocument& into) : in_(document), cursor_(&into) {
-        groups_.push_back(Group{});
-    }
+    Reader(const QByteArray& document, QTextDocument& into) : Tokenizer(document), cursor_(&into) {}
 
     void run() {
         cursor_.beginEditBlock();
-        while (at_ < in_.size()) {
-            const char c = in_[at_++];
-            switch (c) {
-            case '{':
-                openGroup();
-                break;
-            case '}':
-                closeGroup();
-                break;
-            case '\\':
-                control();
-                break;
-            default:
-                textByte(static_cast<unsigned char>(c));
-            }
-        }
+        tokenize();
         if (!numberText_.isEmpty())
             startParagraph();
         flush();
@@ -203,82 +94,6 @@ private:
         int index;
         QRgb rgb;
     };
-
-    Destination destination() const {
-        return skipFromBeyond_ >= 0 ? Destination::Skip : groups_.back().destination;
-    }
-    // Past the depth limit the innermost kept group stands for all deeper ones.
-    bool frozen() const { return beyond_ > 0; }
-
-    void openGroup() {
-        settleStar();
-        fallbackLeft_ = 0;
-        lead_ = -1;
-        if (groups_.size() < kMaxDepth)
-            groups_.push_back(groups_.back());
-        else
-            ++beyond_;
-    }
-
-    void closeGroup() {
-        starred_ = false;
-        fallbackLeft_ = 0;
-        lead_ = -1;
-        if (destination() == Destination::FontTable)
-            commitFont();
-        if (beyond_ > 0) {
-            if (skipFromBeyond_ == beyond_)
-                skipFromBeyond_ = -1;
-            --beyond_;
-        } else if (groups_.size() > 1) {
-            groups_.pop_back();
-        } // an extra '}' closes nothing
-    }
-
-    void enterDestination(Destination wanted) {
-        if (destination() == Destination::Skip)
-            return;
-        if (frozen()) {
-            // Tables this deep are damage; skipping them is the safe reading.
-            if (wanted != Destination::Text && skipFromBeyond_ < 0)
-                skipFromBeyond_ = beyond_;
-            return;
-        }
-        groups_.back().destination = wanted;
-    }
-
-    // \* skips the destination it starts unless it is one we read; anything but a
-    // control word after it starts an unknown one.
-    void settleStar() {
-        if (!starred_)
-            return;
-        starred_ = false;
-        enterDestination(Destination::Skip);
-    }
-
-    Format& format() {
-        // Writes past the depth limit go to a scratch copy and are lost.
-        if (frozen()) {
-            scratch_ = groups_.back().format;
-            return scratch_;
-        }
-        return groups_.back().format;
-    }
-    Group& group() {
-        if (frozen()) {
-            scratchGroup_ = groups_.back();
-            return scratchGroup_;
-        }
-        return groups_.back();
-    }
-
-    // A character that fallback skipping may swallow.
-    bool swallowedAsFallback() {
-        if (fallbackLeft_ == 0)
-            return false;
-        --fallbackLeft_;
-        return true;
-    }
 
     const Font* fontOf(int font) const {
         const auto it = fonts_.constFind(font < 0 ? defaultFont_ : font);
@@ -306,27 +121,13 @@ private:
             entry.codePage = tableCodePage_;
             return codePageOf(&entry);
         }
-        return codePageOf(fontOf(groups_.back().format.font));
+        return codePageOf(fontOf(innermost().format.font));
     }
 
-    void textByte(unsigned char byte) {
-        // Line ends only lay out the source; other control bytes (NUL among them) are
-        // no text.
-        if (byte < 0x20 && byte != '\t')
-            return;
-        encodedByte(byte);
-    }
-
-    // A byte of text in the current font's character set.
-    void encodedByte(unsigned char byte) {
-        settleStar();
-        if (swallowedAsFallback()) {
-            lead_ = -1;
-            return;
-        }
+    void textByte(unsigned char byte) override {
         switch (destination()) {
         case Destination::Text:
-            if (const SymbolSet set = symbolSet(fontOf(groups_.back().format.font));
+            if (const SymbolSet set = symbolSet(fontOf(innermost().format.font));
                 set != SymbolSet::None)
                 return put(fromSymbolFont(set, byte));
             break;
@@ -339,30 +140,26 @@ private:
             return;
         }
         const int codePage = codePageHere();
-        if (lead_ >= 0) {
-            const auto lead = static_cast<unsigned char>(lead_);
-            lead_ = -1;
-            return put(codePages_.decode(codePage, lead, byte));
-        }
-        if (isLeadByte(codePage, byte)) {
-            lead_ = byte;
-            return;
-        }
+        if (const int lead = takeLeadByte(); lead >= 0)
+            return put(codePages_.decode(codePage, static_cast<unsigned char>(lead), byte));
+        if (isLeadByte(codePage, byte))
+            return holdLeadByte(byte);
         put(codePages_.decode(codePage, byte));
     }
 
-    void character(char16_t unit) {
-        settleStar();
-        lead_ = -1;
-        if (swallowedAsFallback())
-            return;
-        put(unit);
+    // Symbol fonts' characters as Unicode: the font's byte above U+F000.
+    char16_t unicodeHere(char16_t unit) const override {
+        if (unit >= 0xF020 && unit <= 0xF0FF && destination() == Destination::Text)
+            if (const SymbolSet set = symbolSet(fontOf(innermost().format.font));
+                set != SymbolSet::None)
+                return fromSymbolFont(set, static_cast<unsigned char>(unit & 0xFF));
+        return unit;
     }
 
-    void put(char16_t unit) {
+    void put(char16_t unit) override {
         switch (destination()) {
         case Destination::Text: {
-            const Group& here = groups_.back();
+            const Group& here = innermost();
             if (unit == 0 || !shown(here.format))
                 return;
             if (here.numberText && !paragraphStarted_) {
@@ -404,7 +201,7 @@ private:
     // Text made up by the reader (list numbers, footnote marks) fits in what was read so
     // far, so no input makes more text than it has bytes.
     void appendMadeUp(const QString& text, const Format& format) {
-        if (text.isEmpty() || written_ + text.size() > at_)
+        if (text.isEmpty() || written_ + text.size() > bytesRead())
             return;
         append(text, format);
     }
@@ -418,28 +215,40 @@ private:
         const QString written = std::exchange(numberText_, QString());
         const bool wroteNumber =
             std::any_of(written.begin(), written.end(), [](QChar c) { return !c.isSpace(); });
-        if (wroteNumber || groups_.back().list <= 0) {
+        if (wroteNumber || innermost().list <= 0) {
             if (!written.isEmpty())
                 append(written, numberTextFormat_);
             return;
         }
-        appendMadeUp(numberFor(groups_.back().list, groups_.back().level), groups_.back().format);
+        appendMadeUp(numberFor(innermost().list, innermost().level), innermost().format);
     }
 
-    void paragraph() {
-        settleStar();
-        if (swallowedAsFallback() || destination() != Destination::Text)
-            return;
+    QString numberFor(int ls, int levelIndex) {
+        return lists_.numberFor(
+            ls, levelIndex,
+            [this](int font) {
+                const Font* entry = fontOf(font);
+                return ListTable::TextFont{symbolSet(entry), codePageOf(entry)};
+            },
+            codePages_);
+    }
+
+    void endParagraph() override {
         // A deleted paragraph mark joins its paragraph to the next.
-        if (groups_.back().format.deleted)
+        if (innermost().format.deleted)
             return;
-        if (!paragraphStarted_ && (groups_.back().list > 0 || !numberText_.isEmpty()))
+        if (!paragraphStarted_ && (innermost().list > 0 || !numberText_.isEmpty()))
             startParagraph();
         flush();
-        cursor_.insertBlock(cursor_.blockFormat(), charFormat(groups_.back().format));
+        cursor_.insertBlock(cursor_.blockFormat(), charFormat(innermost().format));
         ++written_;
         paragraphStarted_ = false;
         numberText_.clear();
+    }
+
+    void groupCloses() override {
+        if (destination() == Destination::FontTable)
+            commitFont();
     }
 
     void commitFont() {
@@ -470,135 +279,7 @@ private:
         return it->rgb;
     }
 
-    void control() {
-        if (at_ >= in_.size())
-            return; // a lone backslash at the very end
-        const char first = in_[at_];
-        if (!isLetter(first)) {
-            ++at_;
-            controlSymbol(first);
-            return;
-        }
-        const qsizetype start = at_;
-        while (at_ < in_.size() && isLetter(in_[at_]))
-            ++at_;
-        const QByteArrayView word = QByteArrayView(in_).sliced(start, at_ - start);
-
-        bool negative = false;
-        if (at_ + 1 < in_.size() && in_[at_] == '-' && isDigit(in_[at_ + 1])) {
-            negative = true;
-            ++at_;
-        }
-        std::optional<int> parameter;
-        if (at_ < in_.size() && isDigit(in_[at_])) {
-            qint64 value = 0;
-            for (; at_ < in_.size() && isDigit(in_[at_]); ++at_)
-                value = std::min(value * 10 + (in_[at_] - '0'), kMaxParameter);
-            parameter = static_cast<int>(negative ? -value : value);
-        }
-        if (at_ < in_.size() && in_[at_] == ' ')
-            ++at_;
-        controlWord(word, parameter);
-    }
-
-    void controlSymbol(char symbol) {
-        if (symbol == '\'')
-            return hexEscape();
-        lead_ = -1;
-        switch (symbol) {
-        case '\\':
-        case '{':
-        case '}':
-            character(static_cast<char16_t>(symbol));
-            break;
-        case '~':
-            character(u'\u00A0');
-            break;
-        case '-':
-            character(u'\u00AD');
-            break;
-        case '_':
-            character(u'\u2011');
-            break;
-        case '\r':
-        case '\n':
-            paragraph();
-            break;
-        case '*':
-            if (!swallowedAsFallback())
-                starred_ = true;
-            break;
-        default:
-            settleStar();
-            swallowedAsFallback();
-        }
-    }
-
-    void hexEscape() {
-        const int high = at_ < in_.size() ? hexValue(in_[at_]) : -1;
-        const int low = at_ + 1 < in_.size() ? hexValue(in_[at_ + 1]) : -1;
-        if (high < 0 || low < 0) {
-            // Cut short: drop the escape and read on after what hex digit it had.
-            if (high >= 0)
-                ++at_;
-            lead_ = -1;
-            settleStar();
-            swallowedAsFallback();
-            return;
-        }
-        at_ += 2;
-        encodedByte(static_cast<unsigned char>(high * 16 + low));
-    }
-
-    void controlWord(QByteArrayView word, std::optional<int> parameter) {
-        // Binary data may hold any byte, braces included, so it is stepped over whole.
-        if (word == "bin") {
-            at_ += std::min<qsizetype>(std::max(parameter.value_or(0), 0), in_.size() - at_);
-            return;
-        }
-        lead_ = -1;
-        if (destination() == Destination::Skip)
-            return;
-        if (starred_) {
-            starred_ = false;
-            if (!isReadStarred(word))
-                return enterDestination(Destination::Skip);
-        }
-        if (word == "u" && parameter) {
-            // 16-bit signed: -1 is U+FFFF.
-            const int value = *parameter < 0 ? *parameter + 65536 : *parameter;
-            char16_t unit =
-                value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : u'\uFFFD';
-            // Symbol fonts' characters as Unicode: the font's byte above U+F000.
-            if (unit >= 0xF020 && unit <= 0xF0FF && destination() == Destination::Text)
-                if (const SymbolSet set = symbolSet(fontOf(groups_.back().format.font));
-                    set != SymbolSet::None)
-                    unit = fromSymbolFont(set, static_cast<unsigned char>(unit & 0xFF));
-            character(unit);
-            fallbackLeft_ = groups_.back().fallbackLength;
-            return;
-        }
-        if (swallowedAsFallback())
-            return;
-
-        if (word == "fonttbl")
-            return enterDestination(Destination::FontTable);
-        if (word == "colortbl")
-            return enterDestination(Destination::ColourTable);
-        if (word == "listtable")
-            return enterDestination(Destination::ListTable);
-        if (word == "listoverridetable")
-            return enterDestination(Destination::ListOverrides);
-        if (word == "object" || word == "upr")
-            return enterDestination(Destination::Hold);
-        if (word == "result" || word == "ud") {
-            if (destination() == Destination::Hold)
-                enterDestination(Destination::Text);
-            return;
-        }
-        if (isSkippedDestination(word))
-            return enterDestination(Destination::Skip);
-
+    void readWord(QByteArrayView word, std::optional<int> parameter) override {
         switch (destination()) {
         case Destination::FontTable:
             return fontTableWord(word, parameter);
@@ -661,8 +342,8 @@ private:
             format().background = parameter.value_or(0);
         else if (word == "plain")
             format() = Format{};
-        else if (word == "uc" && !frozen())
-            groups_.back().fallbackLength = std::clamp(parameter.value_or(1), 0, kMaxFallback);
+        else if (word == "uc")
+            setFallbackLength(parameter);
         else if (word == "deff")
             defaultFont_ = parameter.value_or(0);
         else if (word == "ansicpg" && parameter.value_or(0) > 0)
@@ -711,16 +392,6 @@ private:
         colourSeen_ = true;
     }
 
-    QString numberFor(int ls, int levelIndex) {
-        return lists_.numberFor(
-            ls, levelIndex,
-            [this](int font) {
-                const Font* entry = fontOf(font);
-                return ListTable::TextFont{symbolSet(entry), codePageOf(entry)};
-            },
-            codePages_);
-    }
-
     void follow(ListTable::Next next) {
         if (next == ListTable::Next::SkipGroup)
             enterDestination(Destination::Skip);
@@ -729,10 +400,10 @@ private:
     }
 
     void footnoteMark() {
-        if (destination() != Destination::Text || !shown(groups_.back().format))
+        if (destination() != Destination::Text || !shown(innermost().format))
             return;
         startParagraph();
-        appendMadeUp(QString::number(qint64{footnoteStart_} + footnotes_++), groups_.back().format);
+        appendMadeUp(QString::number(qint64{footnoteStart_} + footnotes_++), innermost().format);
     }
 
     static char16_t special(QByteArrayView word) {
@@ -797,18 +468,7 @@ private:
         pending_.clear();
     }
 
-    const QByteArray& in_;
-    qsizetype at_ = 0;
     QTextCursor cursor_;
-
-    std::vector<Group> groups_; // back() is the innermost; front() the outside
-    int beyond_ = 0;            // groups open past kMaxDepth
-    int skipFromBeyond_ = -1;   // the level past kMaxDepth where skipping began
-    Format scratch_;
-    Group scratchGroup_;
-    int fallbackLeft_ = 0;
-    bool starred_ = false;
-    int lead_ = -1; // the first byte of a double-byte character
 
     int documentCodePage_ = kWindows1252;
     CodePages codePages_;
