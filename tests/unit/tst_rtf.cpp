@@ -1,4 +1,5 @@
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfReader_p.h"
 
 #include <QColor>
 #include <QTest>

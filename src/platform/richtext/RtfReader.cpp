@@ -1,396 +1,42 @@
 #include "RtfReader.h"
+#include "RtfReader_p.h"
+
+#include "CodePages_p.h"
+#include "RtfLists_p.h"
+#include "RtfTokens_p.h"
+#include "SymbolFonts_p.h"
 
 #include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 namespace rtf {
 namespace {
 
-// Real documents nest a dozen groups at most. Deeper ones still count their braces
-// but change no formatting, so a damaged file costs no more memory than this.
-constexpr std::size_t kMaxDepth = 1000;
-// Parameters are 16 or 32 bits wide in practice; longer digit runs are damage.
-constexpr qint64 kMaxParameter = 1'000'000'000;
-// Fallback characters after \u; writers use 1, sometimes 2.
-constexpr int kMaxFallback = 64;
 // 1600 points; larger sizes are damage and would only make huge glyph caches.
 constexpr int kMaxHalfPoints = 3200;
-constexpr int kDefaultHalfPoints = 24;
-// Real documents have a few hundred fonts and lists at most; more are damage and are
-// not kept, so the tables stay small whatever the file says.
+// Real documents have a few hundred fonts at most; more are damage and are not kept, so
+// the tables stay small whatever the file says.
 constexpr qsizetype kMaxFonts = 4096;
 constexpr qsizetype kMaxColours = 65536;
-constexpr std::size_t kMaxLists = 1024;
-constexpr std::size_t kMaxListOverrides = 1024;
-constexpr int kLevels = 9;
-constexpr qsizetype kMaxLevelText = 64;
-constexpr int kWindows1252 = 1252;
 // A property of our own that only tells formats apart (see charFormat).
 constexpr int kFamilyHash = QTextFormat::UserProperty;
-
-// Windows-1252 is Latin-1 but for 0x80..0x9F; its five holes read as U+FFFD.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char16_t fromWindows1252(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t{byte};
-}
-
-// What the Symbol font draws for 0x20..0xFF; 0 where it draws nothing of its own.
-constexpr char16_t kSymbol[224] = {
-    // 0x20
-    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B,
-    0x002C, 0x2212, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
-    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
-    // 0x40
-    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A,
-    0x039B, 0x039C, 0x039D, 0x039F, 0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
-    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
-    // 0x60
-    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA,
-    0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
-    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0,
-    // 0x80
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 0xA0
-    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194,
-    0x2190, 0x2191, 0x2192, 0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
-    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
-    // 0xC0
-    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284,
-    0x2282, 0x2286, 0x2208, 0x2209, 0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
-    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
-    // 0xE0
-    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3,
-    0x23A7, 0x23A8, 0x23A9, 0x23AA, 0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
-    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0};
-static_assert(std::size(kSymbol) == 0x100 - 0x20);
-
-// The Wingdings pictures that have a character of their own: bullets, boxes, ticks.
-constexpr std::pair<unsigned char, char16_t> kWingdings[] = {
-    {0x4A, 0x263A}, {0x4C, 0x2639}, {0x4E, 0x2620}, {0x52, 0x263C}, {0x54, 0x2744}, {0x58, 0x2720},
-    {0x59, 0x2721}, {0x5B, 0x262F}, {0x6C, 0x25CF}, {0x6D, 0x274D}, {0x6E, 0x25A0}, {0x6F, 0x25A1},
-    {0x71, 0x2751}, {0x72, 0x2752}, {0x74, 0x29EB}, {0x75, 0x25C6}, {0x76, 0x2756}, {0x9F, 0x2022},
-    {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB}, {0xAB, 0x2605}, {0xD8, 0x27A2}, {0xE8, 0x2794},
-    {0xF0, 0x21E8}, {0xFB, 0x2718}, {0xFC, 0x2714}, {0xFD, 0x2612}, {0xFE, 0x2611}};
-
-enum class SymbolSet { None, Symbol, Wingdings };
-
-// What a symbol font draws for `byte`; bytes it has no character for read as in
-// Windows-1252, which is what the font's name table would fall back to.
-char16_t fromSymbolFont(SymbolSet set, unsigned char byte) {
-    if (set == SymbolSet::Wingdings) {
-        for (const auto& [code, unit] : kWingdings)
-            if (code == byte)
-                return unit;
-    } else if (byte >= 0x20 && kSymbol[byte - 0x20] != 0) {
-        return kSymbol[byte - 0x20];
-    }
-    return fromWindows1252(byte);
-}
-
-// The code page a font's character set stands for; 0 for none (default, symbol).
-int codePageOfCharset(int charset) {
-    switch (charset) {
-    case 0:
-        return kWindows1252;
-    case 77:
-        return 10000;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 254:
-    case 255:
-        return 437;
-    default:
-        return 0;
-    }
-}
-
-// Double-byte code pages start a character with one of these bytes.
-bool isLeadByte(int codePage, unsigned char byte) {
-    switch (codePage) {
-    case 932:
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-        return byte >= 0x81 && byte <= 0xFE;
-    case 1361:
-        return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xF9);
-    default:
-        return false;
-    }
-}
-
-// Decodes the code pages other than Windows-1252 with the system's converters: glibc's
-// iconv here, the code page functions on Windows. Single-byte code pages are decoded
-// once into a table of their upper half; double-byte characters are decoded one by one.
-class CodePages {
-public:
-    CodePages() = default;
-    CodePages(const CodePages&) = delete;
-    CodePages& operator=(const CodePages&) = delete;
-    ~CodePages() {
-#ifndef Q_OS_WIN
-        for (const Page& page : pages_)
-            if (page.converter != invalid())
-                iconv_close(page.converter);
-#endif
-    }
-
-    char16_t decode(int codePage, unsigned char byte) {
-        if (byte < 0x80)
-            return byte;
-        if (codePage == kWindows1252)
-            return fromWindows1252(byte);
-        Page* page = find(codePage);
-        return page ? page->high[byte - 0x80] : fromWindows1252(byte);
-    }
-
-    char16_t decode(int codePage, unsigned char lead, unsigned char trail) {
-        Page* page = find(codePage);
-        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        return page ? convert(*page, bytes, 2) : u'\uFFFD';
-    }
-
-private:
-#ifdef Q_OS_WIN
-    using Converter = int;
-    static Converter invalid() {
-        return 0;
-    }
-#else
-    using Converter = iconv_t;
-    static Converter invalid() {
-        return reinterpret_cast<iconv_t>(-1);
-    }
-#endif
-    struct Page {
-        int codePage = 0;
-        Converter converter = invalid();
-        std::array<char16_t, 128> high{};
-    };
-
-    // Documents use a handful of code pages; past that many, damage gets Windows-1252.
-    static constexpr std::size_t kMaxPages = 16;
-
-    Page* find(int codePage) {
-        for (Page& page : pages_)
-            if (page.codePage == codePage)
-                return page.converter != invalid() ? &page : nullptr;
-        if (pages_.size() >= kMaxPages)
-            return nullptr;
-        Page& page = pages_.emplace_back();
-        page.codePage = codePage;
-        page.converter = open(codePage);
-        if (page.converter == invalid())
-            return nullptr;
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const char single = static_cast<char>(byte);
-            page.high[byte - 0x80] = isLeadByte(codePage, static_cast<unsigned char>(byte))
-                                         ? u'\uFFFD'
-                                         : convert(page, &single, 1);
-        }
-        return &page;
-    }
-
-    static Converter open(int codePage) {
-#ifdef Q_OS_WIN
-        return IsValidCodePage(static_cast<UINT>(codePage)) ? codePage : invalid();
-#else
-        QByteArray name;
-        if (codePage == 10000)
-            name = "MACINTOSH";
-        else if (codePage == 1361)
-            name = "JOHAB";
-        else if (codePage > 0 && codePage < 100000)
-            name = "CP" + QByteArray::number(codePage);
-        else
-            return invalid();
-        return iconv_open("UTF-8", name.constData());
-#endif
-    }
-
-    static char16_t convert(Page& page, const char* bytes, int size) {
-#ifdef Q_OS_WIN
-        wchar_t out[2];
-        const int made = MultiByteToWideChar(static_cast<UINT>(page.converter),
-                                             MB_ERR_INVALID_CHARS, bytes, size, out, 2);
-        return made == 1 ? static_cast<char16_t>(out[0]) : u'\uFFFD';
-#else
-        char in[2];
-        std::copy(bytes, bytes + size, in);
-        char out[8];
-        char* from = in;
-        char* to = out;
-        std::size_t fromLeft = static_cast<std::size_t>(size), toLeft = sizeof out;
-        iconv(page.converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(page.converter, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
-            fromLeft != 0)
-            return u'\uFFFD';
-        const QString text = QString::fromUtf8(out, to - out);
-        return text.size() == 1 ? text[0].unicode() : u'\uFFFD';
-#endif
-    }
-
-    std::vector<Page> pages_;
-};
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Hold: text is dropped, but a copy inside it meant for readers like us (an object's
-// result, the Unicode copy of \upr) is shown.
-enum class Destination {
-    Text,
-    FontTable,
-    ColourTable,
-    ListTable,
-    ListOverrides,
-    LevelText,
-    Hold,
-    Skip
-};
-
-enum class Position { Normal, Super, Sub };
-
-struct Format {
-    int font = -1; // -1: the document's default font
-    int halfPoints = kDefaultHalfPoints;
-    bool bold = false;
-    bool italic = false;
-    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
-    bool strike = false;
-    bool hidden = false;
-    bool deleted = false; // a tracked deletion: gone once changes are accepted
-    Position position = Position::Normal;
-    QFont::Capitalization caps = QFont::MixedCase;
-    int colour = 0;     // 0: the default colour
-    int highlight = 0;  // 0: none
-    int background = 0; // 0: none
-    bool operator==(const Format&) const = default;
-};
-
-struct Group {
-    Format format;
-    Destination destination = Destination::Text;
-    int fallbackLength = 1;
-    // Paragraph properties: the list the paragraph belongs to (0: none) and its level.
-    int list = 0;
-    int level = 0;
-    bool numberText = false; // the paragraph's own number (\listtext, \pntext)
-};
 
 struct Font {
     QString name;
     int charset = -1;
     int codePage = 0;
 };
-
-struct ListLevel {
-    int style = 0; // \levelnfc: 0 decimal, 1/2 roman, 3/4 letters, 22 two digits, 23 bullet
-    qint64 startAt = 1;
-    int follow = 0; // 0 tab, 1 space, 2 nothing
-    int font = -1;
-    QString text; // length first, then the text with level numbers as 0..8
-    qint64 count = 0;
-    bool counting = false;
-};
-
-struct List {
-    int id = 0;
-    int levels = 0;
-    std::array<ListLevel, kLevels> level;
-};
-
-// Destinations whose text is never shown, even without \* in front.
-bool isSkippedDestination(QByteArrayView word) {
-    static const char* const kSkipped[] = {
-        "aftncn",       "aftnsep",  "aftnsepc",   "annotation",
-        "atnauthor",    "atnid",    "author",     "bkmkend",
-        "bkmkstart",    "buptim",   "comment",    "creatim",
-        "datastore",    "docvar",   "doccomm",    "fldinst",
-        "footer",       "footerf",  "footerl",    "footerr",
-        "footnote",     "ftncn",    "ftnsep",     "ftnsepc",
-        "generator",    "header",   "headerf",    "headerl",
-        "headerr",      "info",     "keywords",   "latentstyles",
-        "levelnumbers", "listname", "nonshppict", "objdata",
-        "operator",     "pict",     "pn",         "printim",
-        "revtbl",       "revtim",   "rsidtbl",    "rxe",
-        "stylesheet",   "subject",  "tc",         "template",
-        "themedata",    "title",    "txe",        "userprops",
-        "xe",           "xmlnstbl", "filetbl",    "colorschememapping",
-        "pgdsctbl",     "fchars",   "lchars",     "mmathPr",
-        "nextfile",     "pnseclvl"};
-    return std::any_of(std::begin(kSkipped), std::end(kSkipped),
-                       [word](const char* name) { return word == QByteArrayView(name); });
-}
-
-// Starred destinations we read; every other one after \* is skipped.
-bool isReadStarred(QByteArrayView word) {
-    return word == "fldrslt" || word == "ud" || word == "listtable" ||
-           word == "listoverridetable" || word == "fonttbl" || word == "colortbl";
-}
 
 std::optional<QTextCharFormat::UnderlineStyle> underlineStyle(QByteArrayView word) {
     using S = QTextCharFormat::UnderlineStyle;
@@ -418,67 +64,15 @@ std::optional<QTextCharFormat::UnderlineStyle> underlineStyle(QByteArrayView wor
     return std::nullopt;
 }
 
-QString roman(qint64 number, bool upper) {
-    static const std::pair<int, const char*> kDigits[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString out;
-    for (const auto& [value, digits] : kDigits)
-        for (; number >= value; number -= value)
-            out += QLatin1String(digits);
-    return upper ? out.toUpper() : out;
-}
-
-// A list number as the level's style writes it. Roman numerals and letters grow with the
-// number, so the very large numbers only damage makes are written in digits.
-QString listNumber(qint64 number, int style) {
-    switch (style) {
-    case 1:
-    case 2:
-        if (number > 0 && number < 4000)
-            return roman(number, style == 1);
-        break;
-    case 3:
-    case 4:
-        if (number > 0 && number <= 26 * 30) {
-            const QChar letter(static_cast<char16_t>(u'a' + (number - 1) % 26));
-            const QString out(static_cast<qsizetype>((number - 1) / 26 + 1), letter);
-            return style == 3 ? out.toUpper() : out;
-        }
-        break;
-    case 22:
-        return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-    case 23:
-    case 255:
-        return {};
-    }
-    return QString::number(number);
-}
-
-class Reader {
+// Turns the tokens into the document: the text with its character formats, the font,
+// colour and list tables, list numbers and footnote marks.
+class Reader final : private Tokenizer {
 public:
-    Reader(const QByteArray& document, QTextDocument& into) : in_(document), cursor_(&into) {
-        groups_.push_back(Group{});
-    }
+    Reader(const QByteArray& document, QTextDocument& into) : Tokenizer(document), cursor_(&into) {}
 
     void run() {
         cursor_.beginEditBlock();
-        while (at_ < in_.size()) {
-            const char c = in_[at_++];
-            switch (c) {
-            case '{':
-                openGroup();
-                break;
-            case '}':
-                closeGroup();
-                break;
-            case '\\':
-                control();
-                break;
-            default:
-                textByte(static_cast<unsigned char>(c));
-            }
-        }
+        tokenize();
         if (!numberText_.isEmpty())
             startParagraph();
         flush();
@@ -487,12 +81,8 @@ public:
 
     // What the tables hold, in bytes; they only grow while reading.
     qsizetype tableBytes() const {
-        qsizetype bytes = static_cast<qsizetype>(colours_.capacity() * sizeof(Colour) +
-                                                 lists_.capacity() * sizeof(List) +
-                                                 overrides_.capacity() * sizeof(overrides_[0]));
-        for (const List& list : lists_)
-            for (const ListLevel& level : list.level)
-                bytes += level.text.capacity() * 2;
+        qsizetype bytes = static_cast<qsizetype>(colours_.capacity() * sizeof(Colour));
+        bytes += lists_.bytes();
         bytes += fonts_.capacity() * static_cast<qsizetype>(sizeof(int) + sizeof(Font));
         for (const Font& font : fonts_)
             bytes += font.name.capacity() * 2;
@@ -505,95 +95,13 @@ private:
         QRgb rgb;
     };
 
-    Destination destination() const {
-        return skipFromBeyond_ >= 0 ? Destination::Skip : groups_.back().destination;
-    }
-    // Past the depth limit the innermost kept group stands for all deeper ones.
-    bool frozen() const { return beyond_ > 0; }
-
-    void openGroup() {
-        settleStar();
-        fallbackLeft_ = 0;
-        lead_ = -1;
-        if (groups_.size() < kMaxDepth)
-            groups_.push_back(groups_.back());
-        else
-            ++beyond_;
-    }
-
-    void closeGroup() {
-        starred_ = false;
-        fallbackLeft_ = 0;
-        lead_ = -1;
-        if (destination() == Destination::FontTable)
-            commitFont();
-        if (beyond_ > 0) {
-            if (skipFromBeyond_ == beyond_)
-                skipFromBeyond_ = -1;
-            --beyond_;
-        } else if (groups_.size() > 1) {
-            groups_.pop_back();
-        } // an extra '}' closes nothing
-    }
-
-    void enterDestination(Destination wanted) {
-        if (destination() == Destination::Skip)
-            return;
-        if (frozen()) {
-            // Tables this deep are damage; skipping them is the safe reading.
-            if (wanted != Destination::Text && skipFromBeyond_ < 0)
-                skipFromBeyond_ = beyond_;
-            return;
-        }
-        groups_.back().destination = wanted;
-    }
-
-    // \* skips the destination it starts unless it is one we read; anything but a
-    // control word after it starts an unknown one.
-    void settleStar() {
-        if (!starred_)
-            return;
-        starred_ = false;
-        enterDestination(Destination::Skip);
-    }
-
-    Format& format() {
-        // Writes past the depth limit go to a scratch copy and are lost.
-        if (frozen()) {
-            scratch_ = groups_.back().format;
-            return scratch_;
-        }
-        return groups_.back().format;
-    }
-    Group& group() {
-        if (frozen()) {
-            scratchGroup_ = groups_.back();
-            return scratchGroup_;
-        }
-        return groups_.back();
-    }
-
-    // A character that fallback skipping may swallow.
-    bool swallowedAsFallback() {
-        if (fallbackLeft_ == 0)
-            return false;
-        --fallbackLeft_;
-        return true;
-    }
-
     const Font* fontOf(int font) const {
         const auto it = fonts_.constFind(font < 0 ? defaultFont_ : font);
         return it == fonts_.constEnd() ? nullptr : &*it;
     }
 
     static SymbolSet symbolSet(const Font* font) {
-        if (!font)
-            return SymbolSet::None;
-        if (font->name.startsWith(u"Wingdings", Qt::CaseInsensitive))
-            return SymbolSet::Wingdings;
-        if (font->charset == 2 || font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0)
-            return SymbolSet::Symbol;
-        return SymbolSet::None;
+        return font ? symbolSetOf(font->name, font->charset) : SymbolSet::None;
     }
 
     int codePageOf(const Font* font) const {
@@ -613,27 +121,13 @@ private:
             entry.codePage = tableCodePage_;
             return codePageOf(&entry);
         }
-        return codePageOf(fontOf(groups_.back().format.font));
+        return codePageOf(fontOf(innermost().format.font));
     }
 
-    void textByte(unsigned char byte) {
-        // Line ends only lay out the source; other control bytes (NUL among them) are
-        // no text.
-        if (byte < 0x20 && byte != '\t')
-            return;
-        encodedByte(byte);
-    }
-
-    // A byte of text in the current font's character set.
-    void encodedByte(unsigned char byte) {
-        settleStar();
-        if (swallowedAsFallback()) {
-            lead_ = -1;
-            return;
-        }
+    void textByte(unsigned char byte) override {
         switch (destination()) {
         case Destination::Text:
-            if (const SymbolSet set = symbolSet(fontOf(groups_.back().format.font));
+            if (const SymbolSet set = symbolSet(fontOf(innermost().format.font));
                 set != SymbolSet::None)
                 return put(fromSymbolFont(set, byte));
             break;
@@ -641,36 +135,31 @@ private:
         case Destination::ColourTable:
             break;
         case Destination::LevelText:
-            // The level's font often comes after its text, so it is decoded when numbering.
-            return put(byte >= 0x80 ? char16_t(0xF000 | byte) : char16_t{byte});
+            return lists_.levelTextByte(byte);
         default:
             return;
         }
         const int codePage = codePageHere();
-        if (lead_ >= 0) {
-            const auto lead = static_cast<unsigned char>(lead_);
-            lead_ = -1;
-            return put(codePages_.decode(codePage, lead, byte));
-        }
-        if (isLeadByte(codePage, byte)) {
-            lead_ = byte;
-            return;
-        }
+        if (const int lead = takeLeadByte(); lead >= 0)
+            return put(codePages_.decode(codePage, static_cast<unsigned char>(lead), byte));
+        if (isLeadByte(codePage, byte))
+            return holdLeadByte(byte);
         put(codePages_.decode(codePage, byte));
     }
 
-    void character(char16_t unit) {
-        settleStar();
-        lead_ = -1;
-        if (swallowedAsFallback())
-            return;
-        put(unit);
+    // Symbol fonts' characters as Unicode: the font's byte above U+F000.
+    char16_t unicodeHere(char16_t unit) const override {
+        if (unit >= 0xF020 && unit <= 0xF0FF && destination() == Destination::Text)
+            if (const SymbolSet set = symbolSet(fontOf(innermost().format.font));
+                set != SymbolSet::None)
+                return fromSymbolFont(set, static_cast<unsigned char>(unit & 0xFF));
+        return unit;
     }
 
-    void put(char16_t unit) {
+    void put(char16_t unit) override {
         switch (destination()) {
         case Destination::Text: {
-            const Group& here = groups_.back();
+            const Group& here = innermost();
             if (unit == 0 || !shown(here.format))
                 return;
             if (here.numberText && !paragraphStarted_) {
@@ -694,8 +183,7 @@ private:
                 commitColour();
             break;
         case Destination::LevelText:
-            if (ListLevel* level = lastLevel(); level && level->text.size() < kMaxLevelText)
-                level->text += QChar(unit);
+            lists_.levelText(unit);
             break;
         default:
             break;
@@ -713,7 +201,7 @@ private:
     // Text made up by the reader (list numbers, footnote marks) fits in what was read so
     // far, so no input makes more text than it has bytes.
     void appendMadeUp(const QString& text, const Format& format) {
-        if (text.isEmpty() || written_ + text.size() > at_)
+        if (text.isEmpty() || written_ + text.size() > bytesRead())
             return;
         append(text, format);
     }
@@ -727,28 +215,40 @@ private:
         const QString written = std::exchange(numberText_, QString());
         const bool wroteNumber =
             std::any_of(written.begin(), written.end(), [](QChar c) { return !c.isSpace(); });
-        if (wroteNumber || groups_.back().list <= 0) {
+        if (wroteNumber || innermost().list <= 0) {
             if (!written.isEmpty())
                 append(written, numberTextFormat_);
             return;
         }
-        appendMadeUp(numberFor(groups_.back().list, groups_.back().level), groups_.back().format);
+        appendMadeUp(numberFor(innermost().list, innermost().level), innermost().format);
     }
 
-    void paragraph() {
-        settleStar();
-        if (swallowedAsFallback() || destination() != Destination::Text)
-            return;
+    QString numberFor(int ls, int levelIndex) {
+        return lists_.numberFor(
+            ls, levelIndex,
+            [this](int font) {
+                const Font* entry = fontOf(font);
+                return ListTable::TextFont{symbolSet(entry), codePageOf(entry)};
+            },
+            codePages_);
+    }
+
+    void endParagraph() override {
         // A deleted paragraph mark joins its paragraph to the next.
-        if (groups_.back().format.deleted)
+        if (innermost().format.deleted)
             return;
-        if (!paragraphStarted_ && (groups_.back().list > 0 || !numberText_.isEmpty()))
+        if (!paragraphStarted_ && (innermost().list > 0 || !numberText_.isEmpty()))
             startParagraph();
         flush();
-        cursor_.insertBlock(cursor_.blockFormat(), charFormat(groups_.back().format));
+        cursor_.insertBlock(cursor_.blockFormat(), charFormat(innermost().format));
         ++written_;
         paragraphStarted_ = false;
         numberText_.clear();
+    }
+
+    void groupCloses() override {
+        if (destination() == Destination::FontTable)
+            commitFont();
     }
 
     void commitFont() {
@@ -779,144 +279,16 @@ private:
         return it->rgb;
     }
 
-    void control() {
-        if (at_ >= in_.size())
-            return; // a lone backslash at the very end
-        const char first = in_[at_];
-        if (!isLetter(first)) {
-            ++at_;
-            controlSymbol(first);
-            return;
-        }
-        const qsizetype start = at_;
-        while (at_ < in_.size() && isLetter(in_[at_]))
-            ++at_;
-        const QByteArrayView word = QByteArrayView(in_).sliced(start, at_ - start);
-
-        bool negative = false;
-        if (at_ + 1 < in_.size() && in_[at_] == '-' && isDigit(in_[at_ + 1])) {
-            negative = true;
-            ++at_;
-        }
-        std::optional<int> parameter;
-        if (at_ < in_.size() && isDigit(in_[at_])) {
-            qint64 value = 0;
-            for (; at_ < in_.size() && isDigit(in_[at_]); ++at_)
-                value = std::min(value * 10 + (in_[at_] - '0'), kMaxParameter);
-            parameter = static_cast<int>(negative ? -value : value);
-        }
-        if (at_ < in_.size() && in_[at_] == ' ')
-            ++at_;
-        controlWord(word, parameter);
-    }
-
-    void controlSymbol(char symbol) {
-        if (symbol == '\'')
-            return hexEscape();
-        lead_ = -1;
-        switch (symbol) {
-        case '\\':
-        case '{':
-        case '}':
-            character(static_cast<char16_t>(symbol));
-            break;
-        case '~':
-            character(u'\u00A0');
-            break;
-        case '-':
-            character(u'\u00AD');
-            break;
-        case '_':
-            character(u'\u2011');
-            break;
-        case '\r':
-        case '\n':
-            paragraph();
-            break;
-        case '*':
-            if (!swallowedAsFallback())
-                starred_ = true;
-            break;
-        default:
-            settleStar();
-            swallowedAsFallback();
-        }
-    }
-
-    void hexEscape() {
-        const int high = at_ < in_.size() ? hexValue(in_[at_]) : -1;
-        const int low = at_ + 1 < in_.size() ? hexValue(in_[at_ + 1]) : -1;
-        if (high < 0 || low < 0) {
-            // Cut short: drop the escape and read on after what hex digit it had.
-            if (high >= 0)
-                ++at_;
-            lead_ = -1;
-            settleStar();
-            swallowedAsFallback();
-            return;
-        }
-        at_ += 2;
-        encodedByte(static_cast<unsigned char>(high * 16 + low));
-    }
-
-    void controlWord(QByteArrayView word, std::optional<int> parameter) {
-        // Binary data may hold any byte, braces included, so it is stepped over whole.
-        if (word == "bin") {
-            at_ += std::min<qsizetype>(std::max(parameter.value_or(0), 0), in_.size() - at_);
-            return;
-        }
-        lead_ = -1;
-        if (destination() == Destination::Skip)
-            return;
-        if (starred_) {
-            starred_ = false;
-            if (!isReadStarred(word))
-                return enterDestination(Destination::Skip);
-        }
-        if (word == "u" && parameter) {
-            // 16-bit signed: -1 is U+FFFF.
-            const int value = *parameter < 0 ? *parameter + 65536 : *parameter;
-            char16_t unit =
-                value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : u'\uFFFD';
-            // Symbol fonts' characters as Unicode: the font's byte above U+F000.
-            if (unit >= 0xF020 && unit <= 0xF0FF && destination() == Destination::Text)
-                if (const SymbolSet set = symbolSet(fontOf(groups_.back().format.font));
-                    set != SymbolSet::None)
-                    unit = fromSymbolFont(set, static_cast<unsigned char>(unit & 0xFF));
-            character(unit);
-            fallbackLeft_ = groups_.back().fallbackLength;
-            return;
-        }
-        if (swallowedAsFallback())
-            return;
-
-        if (word == "fonttbl")
-            return enterDestination(Destination::FontTable);
-        if (word == "colortbl")
-            return enterDestination(Destination::ColourTable);
-        if (word == "listtable")
-            return enterDestination(Destination::ListTable);
-        if (word == "listoverridetable")
-            return enterDestination(Destination::ListOverrides);
-        if (word == "object" || word == "upr")
-            return enterDestination(Destination::Hold);
-        if (word == "result" || word == "ud") {
-            if (destination() == Destination::Hold)
-                enterDestination(Destination::Text);
-            return;
-        }
-        if (isSkippedDestination(word))
-            return enterDestination(Destination::Skip);
-
+    void readWord(QByteArrayView word, std::optional<int> parameter) override {
         switch (destination()) {
         case Destination::FontTable:
             return fontTableWord(word, parameter);
         case Destination::ColourTable:
             return colourTableWord(word, parameter);
         case Destination::ListTable:
-            return listTableWord(word, parameter);
+            return follow(lists_.listTableWord(word, parameter));
         case Destination::ListOverrides:
-            return listOverrideWord(word, parameter);
+            return follow(lists_.overrideWord(word, parameter));
         case Destination::LevelText:
             return;
         default:
@@ -970,8 +342,8 @@ private:
             format().background = parameter.value_or(0);
         else if (word == "plain")
             format() = Format{};
-        else if (word == "uc" && !frozen())
-            groups_.back().fallbackLength = std::clamp(parameter.value_or(1), 0, kMaxFallback);
+        else if (word == "uc")
+            setFallbackLength(parameter);
         else if (word == "deff")
             defaultFont_ = parameter.value_or(0);
         else if (word == "ansicpg" && parameter.value_or(0) > 0)
@@ -1020,112 +392,18 @@ private:
         colourSeen_ = true;
     }
 
-    ListLevel* lastLevel() {
-        if (lists_.empty() || lists_.back().levels == 0)
-            return nullptr;
-        return &lists_.back().level[lists_.back().levels - 1];
-    }
-
-    void listTableWord(QByteArrayView word, std::optional<int> parameter) {
-        if (word == "list") {
-            if (lists_.size() < kMaxLists)
-                lists_.emplace_back();
-            else
-                enterDestination(Destination::Skip);
-            return;
-        }
-        if (lists_.empty())
-            return;
-        List& list = lists_.back();
-        if (word == "listid") {
-            list.id = parameter.value_or(0);
-        } else if (word == "listlevel") {
-            if (list.levels < kLevels)
-                ++list.levels;
-            else
-                enterDestination(Destination::Skip);
-        } else if (ListLevel* level = lastLevel()) {
-            if (word == "leveltext")
-                enterDestination(Destination::LevelText);
-            else if (word == "levelnfc")
-                level->style = parameter.value_or(0);
-            else if (word == "levelstartat")
-                level->startAt = parameter.value_or(1);
-            else if (word == "levelfollow")
-                level->follow = parameter.value_or(0);
-            else if (word == "f")
-                level->font = parameter.value_or(0);
-        }
-    }
-
-    void listOverrideWord(QByteArrayView word, std::optional<int> parameter) {
-        if (word == "listoverride") {
-            if (overrides_.size() < kMaxListOverrides)
-                overrides_.push_back({0, 0});
-            else
-                enterDestination(Destination::Skip);
-        } else if (!overrides_.empty() && word == "listid") {
-            overrides_.back().second = parameter.value_or(0);
-        } else if (!overrides_.empty() && word == "ls") {
-            overrides_.back().first = parameter.value_or(0);
-        }
-    }
-
-    // The number of the next paragraph of list `ls` at `levelIndex`, as its level
-    // writes it, followed by what the level puts after it.
-    QString numberFor(int ls, int levelIndex) {
-        const auto entry = std::find_if(overrides_.begin(), overrides_.end(),
-                                        [ls](const auto& entry) { return entry.first == ls; });
-        if (entry == overrides_.end())
-            return {};
-        const auto list = std::find_if(lists_.begin(), lists_.end(), [entry](const List& list) {
-            return list.id == entry->second;
-        });
-        if (list == lists_.end() || levelIndex >= list->levels)
-            return {};
-        ListLevel& level = list->level[levelIndex];
-        level.count = level.counting ? level.count + 1 : level.startAt;
-        level.counting = true;
-        for (int deeper = levelIndex + 1; deeper < kLevels; ++deeper)
-            list->level[deeper].counting = false;
-
-        const Font* font = fontOf(level.font);
-        const SymbolSet set = symbolSet(font);
-        const int codePage = codePageOf(font);
-        const qsizetype length = level.text.isEmpty() ? 0
-                                                      : std::min<qsizetype>(level.text[0].unicode(),
-                                                                            level.text.size() - 1);
-        QString out;
-        for (qsizetype i = 1; i <= length; ++i) {
-            const char16_t unit = level.text[i].unicode();
-            if (unit < kLevels) {
-                if (unit < list->levels) {
-                    const ListLevel& shown = list->level[unit];
-                    out += listNumber(shown.counting ? shown.count : shown.startAt, shown.style);
-                }
-                continue;
-            }
-            const bool fromByte = unit >= 0xF000 && unit <= 0xF0FF;
-            const auto byte = static_cast<unsigned char>(unit & 0xFF);
-            if (set != SymbolSet::None && (fromByte || unit < 0x100))
-                out += QChar(fromSymbolFont(set, byte));
-            else if (fromByte)
-                out += QChar(codePages_.decode(codePage, byte));
-            else if (unit != u'\\' && unit != u'{' && unit != u'}')
-                out += QChar(unit);
-        }
-        if (level.follow == 0)
-            out += u'\t';
-        else if (level.follow == 1)
-            out += u' ';
-        return out;
+    void follow(ListTable::Next next) {
+        if (next == ListTable::Next::SkipGroup)
+            enterDestination(Destination::Skip);
+        else if (next == ListTable::Next::LevelText)
+            enterDestination(Destination::LevelText);
     }
 
     void footnoteMark() {
-        if (destination() != Destination::Text || !shown(groups_.back().format))
+        if (destination() != Destination::Text || !shown(innermost().format))
             return;
         startParagraph();
-        appendMadeUp(QString::number(qint64{footnoteStart_} + footnotes_++), groups_.back().format);
+        appendMadeUp(QString::number(qint64{footnoteStart_} + footnotes_++), innermost().format);
     }
 
     static char16_t special(QByteArrayView word) {
@@ -1190,18 +468,7 @@ private:
         pending_.clear();
     }
 
-    const QByteArray& in_;
-    qsizetype at_ = 0;
     QTextCursor cursor_;
-
-    std::vector<Group> groups_; // back() is the innermost; front() the outside
-    int beyond_ = 0;            // groups open past kMaxDepth
-    int skipFromBeyond_ = -1;   // the level past kMaxDepth where skipping began
-    Format scratch_;
-    Group scratchGroup_;
-    int fallbackLeft_ = 0;
-    bool starred_ = false;
-    int lead_ = -1; // the first byte of a double-byte character
 
     int documentCodePage_ = kWindows1252;
     CodePages codePages_;
@@ -1218,8 +485,7 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colourSeen_ = false;
 
-    std::vector<List> lists_;
-    std::vector<std::pair<int, int>> overrides_; // \ls number, list id
+    ListTable lists_;
 
     int footnoteStart_ = 1;
     qint64 footnotes_ = 0;

@@ -16,9 +16,4 @@ namespace rtf {
 // sizes are pixel sizes at 96 dots per inch, like every other font of the game.
 void read(const QByteArray& document, QTextDocument& into);
 
-// The bytes the reader's own tables (fonts, colours, lists) hold after reading
-// `document`, besides the text it fills in. Damaged tables must not make this outgrow
-// the input.
-qsizetype tableBytes(const QByteArray& document);
-
 } // namespace rtf
