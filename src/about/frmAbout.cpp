@@ -213,7 +213,7 @@ void frmAbout::StartSysInfo() {
 #endif
             program =
                 QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
-            if (!services.files->isOrdinaryFile(program)) {
+            if (!services.files->isVisibleFile(program)) {
                 unavailable();
                 return;
             }

@@ -1,8 +1,8 @@
 #include "Design.h"
 
 #include "Controls.h"
-#include "platform/services/OrdinaryFile.h"
 #include "PictureButton.h"
+#include "platform/services/RegularFile.h"
 
 #include "LargePicturesDigest.h"
 
@@ -207,7 +207,7 @@ QImage loadPictureImage(const char* path) {
 
 std::optional<QByteArray> readLargePictures(const QString& file) {
     QFile opened;
-    if (!openOrdinaryFile(opened, file, QIODevice::ReadOnly) || opened.size() != kLargePicturesSize)
+    if (!openRegularFile(opened, file) || opened.size() != kLargePicturesSize)
         return std::nullopt;
     QByteArray content = opened.read(kLargePicturesSize + 1);
     if (content.size() != kLargePicturesSize)

@@ -1,6 +1,6 @@
 #include "DiskFileSystem.h"
 
-#include "OrdinaryFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,14 +72,14 @@ bool readRest(QFile& file, QByteArray& content, qint64 filled, qint64 largest) {
 DiskFileSystem::DiskFileSystem(std::optional<qint64> largestFile)
     : largestFile_(largestFile.value_or(kLargestFile)) {}
 
-bool DiskFileSystem::isOrdinaryFile(const QString& path) {
+bool DiskFileSystem::isVisibleFile(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && !info.isHidden();
 }
 
 std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QByteArray& known) {
     QFile file;
-    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openRegularFile(file, path))
         return std::nullopt;
     const qint64 size = file.size();
     if (size > largestFile_)

@@ -16,7 +16,7 @@ public:
     // without being read. So is a file that reads on well past the size it reports (a
     // /proc file reports 0), once it has.
     explicit DiskFileSystem(std::optional<qint64> largestFile = std::nullopt);
-    bool isOrdinaryFile(const QString& path) override;
+    bool isVisibleFile(const QString& path) override;
     std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) override;
 
 private:
