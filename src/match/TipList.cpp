@@ -1,4 +1,5 @@
 #include "TipList.h"
+#include "TipList_p.h"
 
 #include <QStringDecoder>
 

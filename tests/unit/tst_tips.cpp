@@ -1,5 +1,5 @@
 #include "fakes/PipeGuard.h"
-#include "match/TipList.h"
+#include "match/TipList_p.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
 #include "platform/services/DiskFileSystem.h"
