@@ -205,7 +205,7 @@ std::optional<QString> frmAbout::sysInfoProgram() {
 #endif
         const QString program =
             QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
-        if (!services.files->isOrdinaryFile(program))
+        if (!services.files->isVisibleFile(program))
             return std::nullopt;
         return program;
     }

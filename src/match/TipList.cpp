@@ -1,58 +1,46 @@
 #include "TipList.h"
+#include "TipList_p.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-
-#endif
 
 namespace {
 
 constexpr char kLineEnd = '\r';
 constexpr char kLineFeed = '\n';
-// The index is built 64 bytes at a time: one bit per byte.
+// The index is built a block of 64 bytes at a time.
 constexpr qint64 kBlockBytes = 64;
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
-// Bit i is set when block[i] is a carriage return.
-quint64 lineEndsIn(const char* block) {
-#if defined(__SSE2__) || defined(_M_X64)
-    // A file of nothing but line ends has one in every byte; looking at them one by
-    // one would take longer than reading the file.
-    const __m128i lineEnd = _mm_set1_epi8(kLineEnd);
-    quint64 mask = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-        const auto bits = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
-        mask |= static_cast<quint64>(bits) << (16 * part);
-    }
-    return mask;
-#else
-    quint64 mask = 0;
-    for (int i = 0; i < kBlockBytes; ++i)
-        mask |= static_cast<quint64>(block[i] == kLineEnd) << i;
-    return mask;
-#endif
+// How many carriage returns a block of kBlockBytes holds. A plain count over a fixed
+// number of bytes, with no branch and a one-byte total, which the compiler turns into
+// compares of 16 bytes at once: a file of nothing but line ends has one in every byte,
+// and looking at them one by one would take longer than reading the file.
+qint64 lineEndsInBlock(const char* block) {
+    static_assert(kBlockBytes < 256, "the count fits in a byte");
+    unsigned char count = 0;
+    for (qint64 i = 0; i < kBlockBytes; ++i)
+        count += block[i] == kLineEnd;
+    return count;
 }
 
-// The place of the n-th set bit (from 1) of a mask that has at least n, cleared from
-// whichever end is nearer.
-int nthSetBit(quint64 mask, int n) {
-    const int count = std::popcount(mask);
-    if (n <= count / 2) {
-        for (int i = 1; i < n; ++i)
-            mask &= mask - 1;
-        return std::countr_zero(mask);
+// Where the n-th carriage return (from 1) of a block of `length` bytes lies, when the
+// block holds `found` of them, at least n. Looked for from whichever end is nearer: in a
+// file of nothing but line ends the one wanted is mostly the block's last byte.
+qint64 nthLineEnd(const char* block, qint64 length, qint64 found, qint64 n) {
+    if (n <= found / 2) {
+        for (qint64 at = 0;; ++at) {
+            if (block[at] == kLineEnd && --n == 0)
+                return at;
+        }
     }
-    for (int i = n; i < count; ++i)
-        mask &= ~(quint64(1) << (63 - std::countl_zero(mask)));
-    return 63 - std::countl_zero(mask);
+    for (qint64 at = length - 1, fromEnd = found - n + 1;; --at) {
+        if (block[at] == kLineEnd && --fromEnd == 0)
+            return at;
+    }
 }
 
 QString decode(QByteArrayView bytes) {
@@ -81,36 +69,22 @@ TipFile::TipFile(QByteArray content) : content_(std::move(content)) {
     checkpoints_.reserve(static_cast<size_t>(size / kLinesPerCheckpoint + 1));
 
     qint64 lineEnds = 0;
-    qint64 lastLineEnd = -1;
     qint64 untilCheckpoint = kLinesPerCheckpoint;
-    qint64 at = 0;
-    for (; at + kBlockBytes <= size; at += kBlockBytes) {
-        const quint64 mask = lineEndsIn(data + at);
-        if (mask == 0)
-            continue;
-        const int found = std::popcount(mask);
+    for (qint64 at = 0; at < size; at += kBlockBytes) {
+        const qint64 length = std::min(kBlockBytes, size - at);
+        const qint64 found = length == kBlockBytes ? lineEndsInBlock(data + at)
+                                                   : std::count(data + at, data + size, kLineEnd);
         lineEnds += found;
-        lastLineEnd = at + 63 - std::countl_zero(mask);
         if (found < untilCheckpoint) {
             untilCheckpoint -= found;
             continue;
         }
-        checkpoints_.push_back(at + nthSetBit(mask, static_cast<int>(untilCheckpoint)));
+        checkpoints_.push_back(at + nthLineEnd(data + at, length, found, untilCheckpoint));
         untilCheckpoint += kLinesPerCheckpoint - found;
     }
-    for (; at < size; ++at) {
-        if (data[at] != kLineEnd)
-            continue;
-        ++lineEnds;
-        lastLineEnd = at;
-        if (--untilCheckpoint == 0) {
-            checkpoints_.push_back(at);
-            untilCheckpoint = kLinesPerCheckpoint;
-        }
-    }
     // Bytes after the last line end make one more line.
-    const qint64 rest = lastLineEnd < 0 ? 0 : afterLineEnd(lastLineEnd);
-    lineCount_ = lineEnds + (rest < size ? 1 : 0);
+    const bool endsAtLineEnd = content_.endsWith(kLineEnd) || content_.endsWith("\r\n");
+    lineCount_ = lineEnds + (size > 0 && !endsAtLineEnd ? 1 : 0);
     if (checkpoints_.capacity() > 2 * checkpoints_.size() + 64)
         checkpoints_.shrink_to_fit();
 }

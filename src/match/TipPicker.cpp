@@ -18,7 +18,7 @@ TipPicker::TipPicker(Services& services, std::function<QLabel*()> label)
 bool TipPicker::LoadTips(const QString& sFile) {
     if (sFile.isEmpty())
         return false;
-    if (!services_.files->isOrdinaryFile(sFile))
+    if (!services_.files->isVisibleFile(sFile))
         return false;
     try {
         std::optional<QByteArray> content =

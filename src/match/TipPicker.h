@@ -17,7 +17,7 @@ public:
     TipPicker(Services& services, std::function<QLabel*()> label);
 
     // Appends the file's lines and shows one at random. False when the path is empty,
-    // names no ordinary file, or the file cannot be read or held in memory; then nothing
+    // names no visible file, or the file cannot be read or held in memory; then nothing
     // changes.
     bool LoadTips(const QString& sFile);
     void DisplayCurrentTip();

@@ -9,7 +9,7 @@
 // the float r and the count n for a pick.
 
 #include "FuzzSupport.h"
-#include "match/TipList.h"
+#include "match/TipList_p.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

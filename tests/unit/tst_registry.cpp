@@ -1,6 +1,7 @@
 #include "about/RegistryReader.h"
 #include "fakes/FakeRegistry.h"
 #include "platform/services/LinuxRegistry.h"
+#include "platform/services/ProgramSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,7 +258,7 @@ void TestRegistry::linuxIgnoresFoldersThatAreNoFullPath() {
     makeFile(root.filePath("bin/kinfocenter"), true);
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(root.path()));
-    const std::string found = LinuxRegistry::findProgram("::.:bin:./bin", {"kinfocenter"});
+    const std::string found = findProgram("::.:bin:./bin", {"kinfocenter"});
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QString::fromStdString(found), QString());
 }
@@ -282,12 +283,12 @@ void TestRegistry::linuxSkipsFoldersWhoseNamesAreNotUtf8() {
         std::fclose(out);
         QVERIFY(::chmod(program.c_str(), 0755) == 0);
     }
-    QCOMPARE(LinuxRegistry::findProgram(bad, {"hardinfo"}), std::string());
-    QCOMPARE(LinuxRegistry::findProgram(bad + ":" + base + "/t\xC3\xA9l\xC3\xA9", {"hardinfo"}),
+    QCOMPARE(findProgram(bad, {"hardinfo"}), std::string());
+    QCOMPARE(findProgram(bad + ":" + base + "/t\xC3\xA9l\xC3\xA9", {"hardinfo"}),
              base + "/t\xC3\xA9l\xC3\xA9/hardinfo");
     // Cut off in the middle of a character, or an overlong form of '/': not UTF-8 either.
     for (const char* odd : {"/x\xC3", "/x\xC0\xAF", "/x\xED\xA0\x80"})
-        QCOMPARE(LinuxRegistry::findProgram(base + odd, {"hardinfo"}), std::string());
+        QCOMPARE(findProgram(base + odd, {"hardinfo"}), std::string());
 }
 
 void TestRegistry::linuxAnswersOnlyTheInformationPath_data() {
@@ -341,9 +342,8 @@ void TestRegistry::linuxPathTooLongForTheReader() {
     std::string path = "earlier";
     QVERIFY(!GetKeyValue(adapter, registry::kLocalMachine, kInformationKey, "PATH", path));
     QCOMPARE(path, std::string());
-    QCOMPARE(
-        LinuxRegistry::findProgram(folder.toStdString(), LinuxRegistry::kSystemInformationPrograms),
-        (folder + "/cpu-x").toStdString());
+    QCOMPARE(findProgram(folder.toStdString(), LinuxRegistry::kSystemInformationPrograms),
+             (folder + "/cpu-x").toStdString());
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

@@ -1,5 +1,5 @@
 #include "fakes/PipeGuard.h"
-#include "match/TipList.h"
+#include "match/TipList_p.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
 #include "platform/services/DiskFileSystem.h"
@@ -169,6 +169,19 @@ void TestTips::linesAcrossCheckpoints_data() {
     const QByteArrayList straddling(1000, QByteArray(63, 'x'));
     QTest::newRow("CR LF across block edges")
         << joinLines(straddling, {"\r\n"}, true) << straddling;
+    // The 256th line end in the last block, which is shorter than the others, looked for
+    // from that block's end (10 of 10) and from its start (5 of 20); line 257 is found
+    // from it.
+    QByteArrayList lastBlockFromEnd(257, QByteArray());
+    lastBlockFromEnd.first() = "xxxxxxxxxx";
+    lastBlockFromEnd.last() = "ab";
+    QTest::newRow("checkpoint in a short last block, from its end")
+        << joinLines(lastBlockFromEnd, {"\r"}, false) << lastBlockFromEnd;
+    QByteArrayList lastBlockFromStart(272, QByteArray());
+    lastBlockFromStart.first() = "xxxxx";
+    lastBlockFromStart.last() = "end";
+    QTest::newRow("checkpoint in a short last block, from its start")
+        << joinLines(lastBlockFromStart, {"\r"}, false) << lastBlockFromStart;
     QByteArrayList longLines;
     for (int i = 0; i < 600; ++i)
         longLines << QByteArray(300 + i, char('A' + i % 26));

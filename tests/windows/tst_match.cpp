@@ -6,6 +6,7 @@
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
+#include "match/TipList_p.h"
 #include "match/TipsSetting.h"
 #include "match/frmMOpt.h"
 #include "match/frmMatch.h"

@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "platform/services/OrdinaryFile.h"
+#include "platform/services/RegularFile.h"
 
 #include "LargePicturesDigest.h"
 
@@ -129,7 +129,7 @@ QImage loadPictureImage(const char* path) {
 
 std::optional<QByteArray> readLargePictures(const QString& file) {
     QFile opened;
-    if (!openOrdinaryFile(opened, file, QIODevice::ReadOnly) || opened.size() != kLargePicturesSize)
+    if (!openRegularFile(opened, file) || opened.size() != kLargePicturesSize)
         return std::nullopt;
     QByteArray content = opened.read(kLargePicturesSize + 1);
     if (content.size() != kLargePicturesSize)

@@ -1,7 +1,10 @@
 #include "DesktopLauncher.h"
 
 #include "GameFolder.h"
-#include "LinuxRegistry.h"
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include "ProgramSearch.h"
+#endif
 
 #include <QDesktopServices>
 #include <QFile>
@@ -18,8 +21,7 @@ void DesktopLauncher::LaunchTarget(const QString& target) {
     // as the system information program is, in the absolute folders of PATH only: a
     // bare name would let an xdg-open in the current folder run.
     const char* searchPath = std::getenv("PATH");
-    const std::string xdgOpen =
-        LinuxRegistry::findProgram(searchPath ? searchPath : "", {"xdg-open"});
+    const std::string xdgOpen = findProgram(searchPath ? searchPath : "", {"xdg-open"});
     if (xdgOpen.empty()) {
         qWarning("xdg-open is not on PATH: cannot open %s", qPrintable(target));
         return;

@@ -1,6 +1,6 @@
 #include "DiskFileSystem.h"
 
-#include "OrdinaryFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,32 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
+#if defined(Q_OS_UNIX)
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 // An unchanged file is compared with what is held a piece at a time, small enough to
 // stay in the cache between the read and the compare.
 constexpr qint64 kComparePiece = 256 * 1024;
-
-// What the process could ever hold: a file bigger than this would only end in a failed
-// allocation or in a machine that swaps until it is killed.
-qint64 largestHoldable() {
-    qint64 largest = std::numeric_limits<qint64>::max();
-#if defined(Q_OS_UNIX)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        largest = qint64(pages) * pageSize;
-    rlimit addressSpace{};
-    if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
-        largest = std::min<qint64>(largest, qint64(addressSpace.rlim_cur));
-#endif
-    return largest;
-}
 
 // A buffer of many megabytes filled through small pages costs a page fault every 4 KiB,
 // which takes longer than the read itself; huge pages, where the system offers them,
@@ -85,20 +69,20 @@ bool readRest(QFile& file, QByteArray& content, qint64 filled, qint64 largest) {
 }
 } // namespace
 
-DiskFileSystem::DiskFileSystem(std::optional<qint64> largestFile) : largestFile_(largestFile) {}
+DiskFileSystem::DiskFileSystem(std::optional<qint64> largestFile)
+    : largestFile_(largestFile.value_or(kLargestFile)) {}
 
-bool DiskFileSystem::isOrdinaryFile(const QString& path) {
+bool DiskFileSystem::isVisibleFile(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && !info.isHidden();
 }
 
 std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QByteArray& known) {
     QFile file;
-    if (!openOrdinaryFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openRegularFile(file, path))
         return std::nullopt;
     const qint64 size = file.size();
-    const qint64 largest = largestFile_.value_or(largestHoldable());
-    if (size > largest)
+    if (size > largestFile_)
         return std::nullopt;
 
     QByteArray content;
@@ -126,7 +110,7 @@ std::optional<QByteArray> DiskFileSystem::readAll(const QString& path, const QBy
     } else {
         content = contentBuffer(size);
     }
-    if (!readRest(file, content, filled, std::min(largest, size + kGrowthWhileRead)))
+    if (!readRest(file, content, filled, std::min(largestFile_, size + kGrowthWhileRead)))
         return std::nullopt;
     return content;
 }

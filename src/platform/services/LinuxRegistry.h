@@ -17,8 +17,7 @@ public:
     // (cpu-x).
     static const std::vector<std::string> kSystemInformationPrograms;
 
-    // `searchPath` is the text of PATH: folders separated by colons. Only absolute
-    // folders count, so the answer is always a full path.
+    // `searchPath` is the text of PATH, searched as findProgram (ProgramSearch.h) does.
     explicit LinuxRegistry(std::string searchPath,
                            std::vector<std::string> programs = kSystemInformationPrograms);
     // Searches this process's own PATH.
@@ -31,12 +30,6 @@ public:
                                       std::uint32_t* reserved, std::uint32_t& type,
                                       unsigned char* data, std::uint32_t& size) override;
     registry::Status RegCloseKey(registry::Handle key) override;
-
-    // The full path of the first of `programs` found as an executable ordinary file in
-    // a folder of `searchPath`, or the empty text. Relative and empty entries are left
-    // out, and so are folders whose names are not UTF-8.
-    static std::string findProgram(const std::string& searchPath,
-                                   const std::vector<std::string>& programs);
 
 private:
     std::string searchPath_;

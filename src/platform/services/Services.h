@@ -42,12 +42,13 @@ public:
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // An ordinary file: not a folder, not hidden.
-    virtual bool isOrdinaryFile(const QString& path) = 0;
-    // The whole content, or nothing when the file cannot be opened or read, or is plainly
-    // too big to hold. When the file still holds exactly the bytes of `known`, returns
-    // `known` itself, so an unchanged file is never held twice. Throws std::bad_alloc
-    // when memory runs out while reading.
+    // A file that is there and not hidden: no folder, and no name that hides it (on
+    // Unix, one that starts with a dot).
+    virtual bool isVisibleFile(const QString& path) = 0;
+    // The whole content, or nothing when the file cannot be opened or read, or is bigger
+    // than the reader's limit (DiskFileSystem.h). When the file still holds exactly the
+    // bytes of `known`, returns `known` itself, so an unchanged file is never held twice.
+    // Throws std::bad_alloc when memory runs out while reading.
     virtual std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) = 0;
 };
 

@@ -77,7 +77,7 @@ constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 
 // The settings file's text: empty when there is none yet (or only a link to a file not
 // made yet), nullopt when something else is in its place or it cannot be read. It is
-// read as the tip files are, opened as an ordinary file and checked as opened, so that
+// read as the tip files are, opened only as a regular file and checked as opened, so that
 // a pipe put in its place since anyone looked cannot block the game.
 std::optional<QByteArray> readSettingsFile(const QString& path) {
     if (!QFileInfo::exists(path))

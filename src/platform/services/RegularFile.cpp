@@ -1,4 +1,4 @@
-#include "OrdinaryFile.h"
+#include "RegularFile.h"
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -6,7 +6,8 @@
 #include <unistd.h>
 #endif
 
-bool openOrdinaryFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+bool openRegularFile(QFile& file, const QString& path) {
+    constexpr QIODevice::OpenMode kMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
 #if defined(Q_OS_UNIX)
     const int handle =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -15,13 +16,13 @@ bool openOrdinaryFile(QFile& file, const QString& path, QIODevice::OpenMode mode
     struct stat status {};
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(handle, mode, QFileDevice::AutoCloseHandle)) {
+        !file.open(handle, kMode, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
         return false;
     }
     return true;
 #else
     file.setFileName(path);
-    return file.open(mode);
+    return file.open(kMode);
 #endif
 }
