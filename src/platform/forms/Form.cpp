@@ -21,17 +21,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace forms {
 
 namespace {
 // How long a window that goes waits for the window shown in its place to be activated.
 constexpr int kHandOverMs = 500;
-// How long after a hand-over the new window asks again when the keyboard goes astray,
-// and how often.
-constexpr int kWatchKeyboardMs = 1000;
-constexpr int kAsksAgain = 3;
+// How often a window waiting to go looks whether the new one has the keyboard.
+constexpr int kLookForKeyboardMs = 10;
 // How long a new window watches for its frame, and how often it looks.
 constexpr int kPlacementWatchMs = 2000;
 constexpr int kPlacementLookMs = 10;
@@ -83,8 +79,13 @@ WindowStage::WindowStage() {
     handOver_.setSingleShot(true);
     handOver_.setInterval(kHandOverMs);
     connect(&handOver_, &QTimer::timeout, this, &WindowStage::handOverTimedOut);
-    watch_.setSingleShot(true);
-    watch_.setInterval(kWatchKeyboardMs);
+    // Qt reports no event when the keyboard really arrives at a window it already calls
+    // active, so a pending hand-over also looks for it.
+    look_.setInterval(kLookForKeyboardMs);
+    connect(&look_, &QTimer::timeout, this, [this] {
+        if (nextHasKeyboard())
+            finishLeaving();
+    });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowStage::focusChanged);
 }
 
@@ -105,8 +106,6 @@ void WindowStage::rememberFrame(Qt::WindowFlags kind, const QMargins& frame) {
 
 void WindowStage::shown(QWidget* window) {
     lastShown_ = window;
-    asksLeft_ = kAsksAgain;
-    watch_.stop();
     // Shown again before it had gone: it stays.
     for (auto it = leaving_.begin(); it != leaving_.end(); ++it) {
         if (it->window == window) {
@@ -124,15 +123,23 @@ bool WindowStage::isLeaving(const QWidget* window) const {
     return false;
 }
 
+bool WindowStage::nextHasKeyboard() const {
+    const QWidget* next = lastShown_;
+    return next && next->isActiveWindow() && next->windowHandle() &&
+           windowframe::hasInputFocus(*next->windowHandle());
+}
+
 void WindowStage::leave(QWidget* window, std::function<void()> gone) {
     const QPointer<QWidget> next = lastShown_;
     if (next && next != window && window->isActiveWindow() && next->isVisible() &&
-        !next->isActiveWindow()) {
+        !nextHasKeyboard()) {
         if (!isLeaving(window))
             leaving_.push_back({window, std::move(gone)});
-        if (leaving_.size() == 1)
+        if (leaving_.size() == 1) {
             qApp->installEventFilter(this);
-        handOver_.start();
+            handOver_.start();
+            look_.start();
+        }
         return;
     }
     window->hide();
@@ -141,6 +148,7 @@ void WindowStage::leave(QWidget* window, std::function<void()> gone) {
 
 void WindowStage::finishLeaving() {
     handOver_.stop();
+    look_.stop();
     qApp->removeEventFilter(this);
     // A window's `gone` may hide or show others: take the list first.
     std::vector<Leaving> leaving;
@@ -154,39 +162,40 @@ void WindowStage::finishLeaving() {
 }
 
 void WindowStage::focusChanged() {
-    const QPointer<QWidget> next = lastShown_;
-    if (!next || !next->isVisible())
+    if (leaving_.empty())
         return;
-    if (!leaving_.empty()) {
-        if (next->isActiveWindow()) {
-            finishLeaving();
-            watch_.start();
-        }
+    if (nextHasKeyboard()) {
+        finishLeaving();
         return;
     }
-    // The window manager gave the keyboard to another window of the game just after a
-    // hand-over (KWin can, when it had not really activated the new window yet).
+    // The player turned to another window of the game (or the desktop did): the hand-over
+    // is over, and the new window does not take the keyboard back.
     QWindow* focused = QGuiApplication::focusWindow();
-    if (!watch_.isActive() || asksLeft_ <= 0 || !focused || focused == next->windowHandle())
+    const QWidget* next = lastShown_;
+    if (!focused || (next && focused == next->windowHandle()))
         return;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool ours = std::any_of(windows.begin(), windows.end(), [&](QWidget* window) {
-        return window->windowHandle() == focused && qobject_cast<FormWindow*>(window);
-    });
-    if (ours) {
-        --asksLeft_;
-        next->activateWindow();
+    for (const Leaving& leaving : leaving_) {
+        if (leaving.window && focused == leaving.window->windowHandle())
+            return;
     }
+    finishLeaving();
 }
 
 void WindowStage::handOverTimedOut() {
-    finishLeaving();
-    // The window manager did not activate the new window: ask again, so that the
-    // keyboard does not stay with whichever window it picks instead.
-    if (lastShown_ && lastShown_->isVisible() && !lastShown_->isActiveWindow()) {
-        lastShown_->activateWindow();
-        watch_.start();
+    // Whichever window Qt now calls active, where the keys go is decided by the X server.
+    // Unless the player has turned to another window, the new window asks again once the
+    // old one has gone, so that the keyboard does not stay with whichever window the
+    // desktop picks in between.
+    QWindow* focused = QGuiApplication::focusWindow();
+    const QPointer<QWidget> next = lastShown_;
+    bool elsewhere = focused && !(next && focused == next->windowHandle());
+    for (const Leaving& leaving : leaving_) {
+        if (leaving.window && focused == leaving.window->windowHandle())
+            elsewhere = false;
     }
+    finishLeaving();
+    if (!elsewhere && next && next->isVisible())
+        next->activateWindow();
 }
 
 bool WindowStage::eventFilter(QObject* watched, QEvent* event) {
@@ -365,6 +374,11 @@ void FormWindow::setMenuBar(QMenuBar* menuBar) {
 }
 
 void FormWindow::fitToClient() {
+    // Polished now, as showing would: a menu bar takes its final height from the style,
+    // and the window its final size before it is placed.
+    ensurePolished();
+    if (QWidget* menuBar = layout_->menuBar())
+        menuBar->ensurePolished();
     layout_->activate();
     if (isSizable())
         resize(layout_->totalSizeHint());
@@ -453,6 +467,7 @@ std::optional<QPoint> Form::designedFramePosition(const QMargins& frame) const {
 void Form::placeWindow() {
     using design::StartPosition;
     placedOnScreen_ = design_.position == StartPosition::Default;
+    lastSeenFrame_.reset();
     if (placedOnScreen_)
         return;
     const bool xwayland = design::onXWayland();
@@ -466,6 +481,8 @@ void Form::placeWindow() {
         window_->winId();
         if (const auto position = designedFramePosition(QMargins()))
             window_->windowHandle()->setPosition(*position);
+        // Exact by construction: nothing to correct once it is framed.
+        placedOnScreen_ = true;
         return;
     }
     // A centred window needs its frame's size before it is mapped, so that it appears
@@ -488,13 +505,14 @@ void Form::placeWindow() {
     const auto position = designedFramePosition(frame.value_or(QMargins()));
     if (!position)
         return;
-    if (xwayland) {
+    if (xwayland || frame->isNull()) {
         // Before the window exists on screen, move() places the frame's top-left corner.
         window_->move(*position);
         return;
     }
-    // The client area is asked for where it goes inside that frame, as for a window at
-    // a fixed point: the window is never seen where its frame's corner goes.
+    // A window with a frame asks for its client area where it goes inside that frame,
+    // as a window at a fixed point does: it is never seen where its frame's corner goes,
+    // which KWin and mutter both show for a moment for a window placed by that corner.
     window_->winId();
     window_->windowHandle()->setPosition(*position + QPoint(frame->left(), frame->top()));
 }
@@ -511,6 +529,13 @@ bool Form::correctPlacement() {
     if (frame.isNull() && !(window_->windowFlags() & Qt::FramelessWindowHint) &&
         !design::onXWayland())
         return false;
+    // The frame's size and the window's place reach Qt in separate messages: only a
+    // frame seen the same twice running is taken, never one caught between the two.
+    const std::pair<QPoint, QMargins> seen{handle->framePosition(), frame};
+    if (lastSeenFrame_ != seen) {
+        lastSeenFrame_ = seen;
+        return false;
+    }
     placedOnScreen_ = true;
     if (stage_)
         stage_->rememberFrame(window_->windowFlags(), frame);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QAbstractButton>
@@ -152,12 +153,11 @@ private:
 //
 // A window that goes while it has the keyboard and the window shown in its place does
 // not have it yet stays on screen, taking no input of its own (its keys go on to the
-// new window), until the window manager activates the new window; only then does it
-// leave. Were it to go at once, the window manager would hand the keyboard back to the
-// main window in between, and screen readers would announce that window. If the window
-// manager does not activate the new window within a moment, the window goes anyway and
-// the new window asks again; for a moment after, a window of the game that takes the
-// keyboard in its place makes the new window ask again.
+// new window), until the keyboard is with the new window; only then does it leave.
+// Were it to go at once, the window manager would hand the keyboard back to the main
+// window in between, and screen readers would announce that window. If the player
+// turns to another window meanwhile, it goes at once. If the new window does not get
+// the keyboard within a moment, the window goes anyway and the new window asks again.
 class WindowStage : public QObject {
     Q_OBJECT
 public:
@@ -188,13 +188,14 @@ private:
     };
     void focusChanged();
     void handOverTimedOut();
+    // The window shown last has the keyboard, for real.
+    bool nextHasKeyboard() const;
 
     std::map<int, QMargins> frames_;
     QPointer<QWidget> lastShown_;
     std::vector<Leaving> leaving_;
     QTimer handOver_; // how long the leaving windows wait for the new one to be activated
-    QTimer watch_;    // how long the new window asks again when the keyboard goes astray
-    int asksLeft_ = 0;
+    QTimer look_;     // how often they look whether it has the keyboard
 };
 
 class Form : public QObject {
@@ -257,6 +258,8 @@ private:
     QPointer<FormWindow> window_;
     QPointer<QWidget> firstInTabOrder_;
     bool placedOnScreen_ = false;
+    // Where the frame was, and how big, when last looked at while waiting to correct it.
+    std::optional<std::pair<QPoint, QMargins>> lastSeenFrame_;
 };
 
 // A form whose controls live in a struct that exists only while the window is loaded.

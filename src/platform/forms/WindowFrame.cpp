@@ -106,9 +106,22 @@ std::optional<QMargins> askBeforeMapping(QWindow& window) {
     } while (std::chrono::steady_clock::now() < end);
     return std::nullopt;
 }
+bool hasInputFocus(QWindow& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.handle())
+        return window.isActive();
+    const Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return reply && reply->focus == xcb_window_t(window.winId());
+}
 #else
 std::optional<QMargins> askBeforeMapping(QWindow&) {
     return std::nullopt;
+}
+
+bool hasInputFocus(QWindow& window) {
+    return window.isActive();
 }
 #endif
 

@@ -15,6 +15,11 @@ namespace windowframe {
 // not offer that (KWin, for one), does not answer within a short wait, or the window
 // system is not X11. The window is created natively if it was not yet.
 std::optional<QMargins> askBeforeMapping(QWindow& window);
+
+// Whether the X server's input focus is on the window: where the keys go. Qt may call a
+// window active before that (KWin answers an activation with a message Qt takes for
+// it). Elsewhere than on X11, whether Qt calls the window active.
+bool hasInputFocus(QWindow& window);
 } // namespace windowframe
 
 } // namespace forms
