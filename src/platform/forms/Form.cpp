@@ -106,10 +106,13 @@ void WindowStage::rememberFrame(Qt::WindowFlags kind, const QMargins& frame) {
 
 void WindowStage::shown(QWidget* window) {
     lastShown_ = window;
-    // Shown again before it had gone: it stays.
+    // Shown again before it had gone: it stays. With nothing left to go, the hand-over
+    // is over: no timer runs on, to ask for the keyboard once more.
     for (auto it = leaving_.begin(); it != leaving_.end(); ++it) {
         if (it->window == window) {
             leaving_.erase(it);
+            if (leaving_.empty())
+                finishLeaving();
             break;
         }
     }
