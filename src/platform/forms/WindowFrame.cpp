@@ -19,9 +19,12 @@ namespace windowframe {
 
 #ifdef STUMPLINE_HAVE_XCB
 namespace {
-// How long the window manager has to answer: it sets the property from its own event
-// loop, normally within a millisecond or two.
-constexpr auto kAnswerWait = std::chrono::milliseconds(100);
+// How long the window manager has to answer. It sets the property from its own event
+// loop, normally within a millisecond or two; a compositing one that is still drawing
+// the splash on a busy machine took up to 212 ms (mutter, measured under Xvfb with both
+// cores loaded). One that lists the request does answer, and a window placed without
+// the answer is seen to jump once it is framed, so the wait is generous.
+constexpr auto kAnswerWait = std::chrono::milliseconds(1000);
 constexpr auto kLookEvery = std::chrono::milliseconds(1);
 
 struct FreeReply {

@@ -12,8 +12,8 @@ namespace forms {
 namespace windowframe {
 // The frame the window manager will draw around the window once it is mapped, asked of
 // it before mapping (_NET_REQUEST_FRAME_EXTENTS). Nothing where the window manager does
-// not offer that (KWin, for one), does not answer within a short wait, or the window
-// system is not X11. The window is created natively if it was not yet.
+// not offer that (KWin, for one), does not answer within a second, or the window system
+// is not X11. The window is created natively if it was not yet.
 std::optional<QMargins> askBeforeMapping(QWindow& window);
 
 // Whether the X server's input focus is on the window: where the keys go. Qt may call a
