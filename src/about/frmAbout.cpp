@@ -179,7 +179,8 @@ void frmAbout::lblPhoto2_DblClick() {
 }
 
 void frmAbout::unavailable() {
-    nav_.services().messages->show(QStringLiteral("System Information Is Unavailable At This Time"),
+    nav_.services().messages->show(window(),
+                                   QStringLiteral("System Information Is Unavailable At This Time"),
                                    QString(), MessageIcon::None, MessageButtons::Ok);
 }
 
@@ -234,24 +235,24 @@ void frmAbout::cmdOK_Click() {
         nav_.Show(WindowKind::Egg);
         nav_.Unload(*this);
     } else if (money() == QStringLiteral("Gimblexa")) {
-        messages.show(QStringLiteral("Here are some great deals"), kGameTitle, MessageIcon::None,
-                      MessageButtons::Ok);
+        messages.show(window(), QStringLiteral("Here are some great deals"), kGameTitle,
+                      MessageIcon::None, MessageButtons::Ok);
         launcher.LaunchTarget(kMakerOtherProgram);
     } else if (money() == QStringLiteral("QZK")) {
         launcher.LaunchTarget(kMakerHomePage);
     } else if (money() == QStringLiteral("Flarnet")) {
-        messages.show(kCredits, kGameTitle, MessageIcon::Information, MessageButtons::Ok);
+        messages.show(window(), kCredits, kGameTitle, MessageIcon::Information, MessageButtons::Ok);
         nav_.Unload(*this);
     } else if (money() == QStringLiteral("KRT47")) {
-        messages.show(QStringLiteral("Here is one of the two Best Cricket Games!"), kGameTitle,
-                      MessageIcon::None, MessageButtons::Ok);
+        messages.show(window(), QStringLiteral("Here is one of the two Best Cricket Games!"),
+                      kGameTitle, MessageIcon::None, MessageButtons::Ok);
         launcher.LaunchTarget(kBestCricketGame);
     } else if (money() == QStringLiteral("DXP52")) {
-        messages.show(QStringLiteral("Here is our preffered Cricket Game!"), kGameTitle,
+        messages.show(window(), QStringLiteral("Here is our preffered Cricket Game!"), kGameTitle,
                       MessageIcon::None, MessageButtons::Ok);
         launcher.LaunchTarget(kPreferredCricketGame);
     } else if (money() == QStringLiteral("wb")) {
-        messages.show(QStringLiteral("India won but it was not bribed."),
+        messages.show(window(), QStringLiteral("India won but it was not bribed."),
                       QStringLiteral("Match Result"), MessageIcon::Information, MessageButtons::Ok);
     } else {
         nav_.Unload(*this);

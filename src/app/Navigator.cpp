@@ -18,7 +18,7 @@ Form* Navigator::slot(WindowKind kind) {
     const auto index = static_cast<size_t>(kind);
     if (!slots_[index] && factories_[index]) {
         slots_[index] = factories_[index](*this);
-        slots_[index]->setStage(&stage_);
+        slots_[index]->setDesktop(&desktop_);
         slots_[index]->onUnloadedFromFrame = [this](Form& form) { windowClosedFromFrame(form); };
     }
     return slots_[index].get();
@@ -48,7 +48,7 @@ void Navigator::EndProgram() {
     if (ended_)
         return;
     ended_ = true;
-    stage_.finishLeaving();
+    desktop_.handOver.finish();
     for (auto& form : slots_) {
         if (form)
             form->destroyWindow();

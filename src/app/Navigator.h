@@ -67,7 +67,7 @@ private:
 
     Services services_;
     // Declared before the windows, so that it outlives them.
-    forms::WindowStage stage_;
+    forms::Desktop desktop_;
     bool ended_ = false;
     std::array<Factory, kWindowKindCount> factories_;
     std::array<std::unique_ptr<forms::Form>, kWindowKindCount> slots_;

@@ -125,7 +125,7 @@ void frmMain::buildMenus(MainControls& ui, FormWindow& window) {
 }
 
 bool frmMain::Ask(const QString& question) {
-    return nav_.services().messages->show(question, kGameTitle, MessageIcon::Question,
+    return nav_.services().messages->show(window(), question, kGameTitle, MessageIcon::Question,
                                           MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 

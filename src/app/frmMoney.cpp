@@ -67,13 +67,13 @@ void frmMoney::cmdOK_Click() {
     MessageBoxes& messages = *nav_.services().messages;
     switch (judgeMoney(ui().txtSum->text())) {
     case MoneyVerdict::Accepted:
-        messages.show(QStringLiteral("Good!"), kMoneyTitle, MessageIcon::Information,
+        messages.show(window(), QStringLiteral("Good!"), kMoneyTitle, MessageIcon::Information,
                       MessageButtons::Ok);
         nav_.Hide(*this);
         nav_.Show(WindowKind::Main);
         break;
     case MoneyVerdict::Refused:
-        messages.show(QStringLiteral("Wrong Money!"), kMoneyTitle, MessageIcon::Warning,
+        messages.show(window(), QStringLiteral("Wrong Money!"), kMoneyTitle, MessageIcon::Warning,
                       MessageButtons::Ok);
         ui().txtSum->setFocus(Qt::OtherFocusReason);
         break;
@@ -83,7 +83,7 @@ void frmMoney::cmdOK_Click() {
 }
 
 void frmMoney::cmdCancel_Click() {
-    nav_.services().messages->show(QStringLiteral("You should have entered more money!"),
+    nav_.services().messages->show(window(), QStringLiteral("You should have entered more money!"),
                                    kMoneyTitle, MessageIcon::Warning, MessageButtons::Ok);
     nav_.Hide(*this);
     nav_.Show(WindowKind::Main);

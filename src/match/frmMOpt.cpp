@@ -94,7 +94,7 @@ void frmMOpt::Form_Load() {
 
 void frmMOpt::cmdOK_Click() {
     if (ui().cboOvers->currentText().isEmpty()) {
-        nav_.services().messages->show(QStringLiteral("Invalid Number of Overs."),
+        nav_.services().messages->show(window(), QStringLiteral("Invalid Number of Overs."),
                                        QStringLiteral("Error"), MessageIcon::Information,
                                        MessageButtons::Ok);
         nav_.Show(*this);

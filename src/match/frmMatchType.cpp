@@ -69,7 +69,7 @@ void frmMatchType::Form_Load() {
 
 void frmMatchType::btn1_Click() {
     if (ui().cboMatch->currentText().isEmpty()) {
-        nav_.services().messages->show(QStringLiteral("Please Select a Team."),
+        nav_.services().messages->show(window(), QStringLiteral("Please Select a Team."),
                                        QStringLiteral("Error"), MessageIcon::Error,
                                        MessageButtons::Ok);
         ui().cboMatch->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@ const FormDesign kForm{
     .frame = Frame::SizableTool,
     .clientWidth = 7830,
     .clientHeight = 6000,
+    .showInTaskbar = false,
 };
 const RichTextBoxDesign kRtf1{.name = "rtf1",
                               .rect = {480, 240, 6855, 5175},

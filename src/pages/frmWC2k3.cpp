@@ -16,6 +16,7 @@ const FormDesign kForm{
     .clientHeight = 2565,
     .position = StartPosition::CenterScreen,
     .icon = ":/pictures/app_icon.png",
+    .showInTaskbar = false,
 };
 const LabelDesign kLblResult{
     .name = "lblResult",

@@ -25,6 +25,7 @@ struct ShownMessage {
     QString title;
     MessageIcon icon;
     MessageButtons buttons;
+    QString askedBy; // the name of the window the box stands over
 };
 
 class FakeMessageBoxes : public MessageBoxes {
@@ -35,9 +36,10 @@ public:
     // Runs while the box is "open", to look at the windows at that moment.
     std::function<void(const ShownMessage&)> whileOpen;
 
-    MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
+    MessageAnswer show(QWidget* asker, const QString& text, const QString& title, MessageIcon icon,
                        MessageButtons buttons) override {
-        shown.append({text, title.isEmpty() ? kApplicationTitle : title, icon, buttons});
+        shown.append({text, title.isEmpty() ? kApplicationTitle : title, icon, buttons,
+                      asker ? asker->objectName() : QString()});
         if (whileOpen)
             whileOpen(shown.last());
         if (buttons == MessageButtons::Ok)

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -638,6 +639,30 @@ QAccessibleInterface* gameControls(const QString&, QObject* object) {
     return nullptr;
 }
 
+// A screen reader that starts listening after the game has given the keyboard to its
+// first window (the splash takes it before the game is on the accessibility bus) heard
+// nothing of it. Once it listens, the window that has the keyboard is told again, as
+// Qt tells it when a window is activated: its activation, then its focus.
+class TellFocusWhenHeard : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active)
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QWidget* window = QApplication::activeWindow();
+                if (!window || !QAccessible::isActive())
+                    return;
+                QEvent activated(QEvent::WindowActivate);
+                QCoreApplication::sendEvent(window, &activated);
+                QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+                QAccessibleEvent focused(focus, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focused);
+            },
+            Qt::QueuedConnection);
+    }
+};
 } // namespace
 
 namespace accessibility {
@@ -646,6 +671,8 @@ void install() {
     // Qt keeps a list of factories and asks each in turn: the game's goes in once.
     static const bool installed = [] {
         QAccessible::installFactory(gameControls);
+        static TellFocusWhenHeard tellFocus;
+        QAccessible::installActivationObserver(&tellFocus);
         return true;
     }();
     Q_UNUSED(installed);

@@ -4,39 +4,27 @@
 // runs Form_Unload (which may cancel) and destroys the window and its controls, while
 // the Form object itself, with its own members, lives on.
 
+#include "ClientArea.h"
 #include "Controls.h"
 #include "Design.h"
+#include "KeyboardHandOver.h"
+#include "WindowPlacement.h"
+#include "X11Events.h"
 
-#include <QMargins>
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
-#include <QAbstractButton>
 class QMenuBar;
 class QVBoxLayout;
 
 namespace forms {
-
-class Form;
-
-namespace design {
-// An X11 client of a Wayland compositor. Some of them (weston) take utility windows for
-// popups, placed by their own rules and never given the keyboard, and place a window
-// that asks to keep its client area where it stands by their own rules too.
-bool onXWayland();
-
-// Window flags for a frame style.
-Qt::WindowFlags frameFlags(Frame frame);
-} // namespace design
 
 // A window as designed. Its texts are string literals, there for the whole program.
 struct FormDesign {
@@ -58,69 +46,13 @@ struct FormDesign {
     const char* accessibleName = ""; // what the picture shows, for screen readers
     bool clickable = false;          // a click anywhere on the window runs Form_Click
     bool escapeCloses = false;       // Escape closes the window as its close box does
-};
-
-// The client area: paints the back colour and the background picture and reports clicks.
-class ClientArea : public QWidget {
-    Q_OBJECT
-public:
-    ClientArea(const FormDesign& design, QWidget* parent);
-    QSize sizeHint() const override { return designSize_; }
-
-    // Text drawn on the window goes into its persistent image: it stays through
-    // covering, moving and changes of screen scale, and goes only with the window.
-    void setDrawingFont(const QFont& font) { drawingFont_ = font; }
-    void setDrawingColor(const QColor& colour) { drawingColor_ = colour; }
-    // Draws one line at the drawing position, with the picture showing between the
-    // letters, and moves the drawing position to the start of the next line.
-    void Print(const QString& text);
-    QStringList printedLines() const;
-    int printedLineCount() const { return int(printed_.size()); }
-    QString printedLine(int line) const { return printed_.at(line).text; }
-    // Where a printed line sits in the client area.
-    QRect printedLineRect(int line) const;
-
-    // A client area that answers clicks is one big button to screen readers.
-    void setClickable(bool clickable) { clickable_ = clickable; }
-    bool isClickable() const { return clickable_; }
-    void press() { emit clicked(); }
-
-    // The background picture goes while the window is hidden and comes back to show.
-    void releasePicture() { picture_ = QPixmap(); }
-    void restorePicture();
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    struct PrintedLine {
-        QPoint topLeft;
-        QString text;
-        QFont font;
-        QColor colour;
-    };
-
-    QSize designSize_;
-    QColor backColor_;
-    QFont drawingFont_;
-    QColor drawingColor_;
-    QPoint drawingPosition_;
-    QList<PrintedLine> printed_;
-    const char* picturePath_ = nullptr;
-    QPixmap picture_;
-    ClickTracker clicks_;
-    bool clickable_ = false;
+    bool showInTaskbar = true;       // false: the taskbar leaves the window out
 };
 
 class FormWindow : public QWidget {
     Q_OBJECT
 public:
-    FormWindow(Form& form, const FormDesign& design);
+    explicit FormWindow(const FormDesign& design);
 
     ClientArea* client() const { return client_; }
     void setMenuBar(QMenuBar* menuBar);
@@ -128,6 +60,11 @@ public:
     void setDefaultButton(QAbstractButton* button);
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
     QAbstractButton* cancelButton() const { return cancelButton_; }
+
+signals:
+    // The player closes the window from its frame (or by Escape, where the design says
+    // so); whoever owns it decides whether and how it goes.
+    void closeRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,7 +74,6 @@ private:
     bool isSizable() const;
     void fitToClient();
 
-    Form& form_;
     // Its own copy: a design is a handful of numbers and pointers to text that lives
     // for the whole program.
     const FormDesign design_;
@@ -147,55 +83,12 @@ private:
     QPointer<QAbstractButton> cancelButton_;
 };
 
-// The desktop the game's windows share, kept by whoever owns the windows: the frames the
-// window manager drew around earlier windows, and the hand-over of the keyboard from a
-// window that goes to the window shown in its place.
-//
-// A window that goes while it has the keyboard and the window shown in its place does
-// not have it yet stays on screen, taking no input of its own (its keys go on to the
-// new window), until the keyboard is with the new window; only then does it leave.
-// Were it to go at once, the window manager would hand the keyboard back to the main
-// window in between, and screen readers would announce that window. If the player
-// turns to another window meanwhile, it goes at once. If the new window does not get
-// the keyboard within a moment, the window goes anyway and the new window asks again.
-class WindowStage : public QObject {
-    Q_OBJECT
-public:
-    WindowStage();
-    ~WindowStage() override;
-
-    // The frame the window manager drew around the last window with these flags.
-    std::optional<QMargins> knownFrame(Qt::WindowFlags kind) const;
-    void rememberFrame(Qt::WindowFlags kind, const QMargins& frame);
-
-    // The window was shown and asked to be activated: it is where the keyboard goes.
-    void shown(QWidget* window);
-    // The window goes. `gone` runs once it is hidden (at once, or after the hand-over);
-    // a window shown again meanwhile stays, and `gone` never runs.
-    void leave(QWidget* window, std::function<void()> gone);
-    // Hides every window still waiting to go, now.
-    void finishLeaving();
-    // Whether the window waits to go.
-    bool isLeaving(const QWidget* window) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    struct Leaving {
-        QPointer<QWidget> window;
-        std::function<void()> gone;
-    };
-    void focusChanged();
-    void handOverTimedOut();
-    // The window shown last has the keyboard, for real.
-    bool nextHasKeyboard() const;
-
-    std::map<int, QMargins> frames_;
-    QPointer<QWidget> lastShown_;
-    std::vector<Leaving> leaving_;
-    QTimer handOver_; // how long the leaving windows wait for the new one to be activated
-    QTimer look_;     // how often they look whether it has the keyboard
+// The desktop the game's windows share, kept by whoever owns the windows: what the X
+// server says of them, where they go, and the keyboard's hand-over between them.
+struct Desktop {
+    X11Events x11;
+    WindowPlacement placement{x11};
+    KeyboardHandOver handOver{x11};
 };
 
 class Form : public QObject {
@@ -215,11 +108,12 @@ public:
     void hide();
     bool unload(); // false when Form_Unload cancelled
     void refresh();
-    // Destroys the window without asking, for the end of the program.
+    // Destroys the window, and any still leaving, without asking, for the end of the
+    // program.
     void destroyWindow();
     // The desktop this window shares with the others; without one, a window goes at once
-    // and is placed without knowing earlier frames.
-    void setStage(WindowStage* stage) { stage_ = stage; }
+    // and is placed where Qt puts it.
+    void setDesktop(Desktop* desktop);
 
     QString caption();
     void setCaption(const QString& caption);
@@ -242,24 +136,26 @@ protected:
     void setTabOrder(const QList<QWidget*>& controls);
 
 private:
-    // Where the frame's top-left corner goes for a window with this frame around it;
-    // nothing for a window the window manager places.
-    std::optional<QPoint> designedFramePosition(const QMargins& frame) const;
-    void placeWindow();
-    // Once the window manager has framed the window, puts it where the design wants it
-    // if it is not there; false while the frame is not known yet.
-    bool correctPlacement();
-    void watchPlacement();
-    // Takes the window from the form; it leaves the screen through the stage.
-    void releaseWindow(bool handOver);
+    // A window that goes once the keyboard's hand-over lets it: hidden, or destroyed.
+    struct Leaving {
+        QPointer<FormWindow> window;
+        bool destroy;
+    };
+    // Puts the window on screen, once its place is settled.
+    void map();
+    // The window goes: at once, or once the hand-over lets it.
+    void letGo(FormWindow* window, bool destroy);
+    void gone(FormWindow* window, bool destroy);
+    void mayGo(QWidget* window);
 
     const FormDesign design_; // held by value: nothing ties a design to a lifetime
-    WindowStage* stage_ = nullptr;
+    Desktop* desktop_ = nullptr;
     QPointer<FormWindow> window_;
+    std::vector<Leaving> leaving_;
     QPointer<QWidget> firstInTabOrder_;
-    bool placedOnScreen_ = false;
-    // Where the frame was, and how big, when last looked at while waiting to correct it.
-    std::optional<std::pair<QPoint, QMargins>> lastSeenFrame_;
+    bool placed_ = false;           // the window's place was asked for since it was loaded
+    bool showing_ = false;          // shown, though not mapped yet: it waits for its frame
+    std::optional<QPoint> shownAt_; // where its client area was when it was last hidden
 };
 
 // A form whose controls live in a struct that exists only while the window is loaded.

@@ -93,6 +93,15 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    // A desktop whose theme puts icons on dialog buttons (KDE's, openbox's GTK one) would
+    // give the message boxes' OK, Yes and No icons; the designs' buttons are plain.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
 private:
     static void drawDottedFocus(const QStyleOption* option, QPainter* painter) {
         const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);

@@ -32,15 +32,15 @@ void keepTitleReadable(QMessageBox& box) {
 }
 } // namespace
 
-MessageAnswer QtMessageBoxes::show(const QString& text, const QString& title, MessageIcon icon,
-                                   MessageButtons buttons) {
+MessageAnswer QtMessageBoxes::show(QWidget* asker, const QString& text, const QString& title,
+                                   MessageIcon icon, MessageButtons buttons) {
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Question,
                                               QMessageBox::Critical, QMessageBox::Warning,
                                               QMessageBox::Information};
     const auto standard =
         buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QMessageBox box(icons[static_cast<int>(icon)], title.isEmpty() ? kApplicationTitle : title,
-                    text, standard, QApplication::activeWindow());
+                    text, standard, asker);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     keepTitleReadable(box);

@@ -7,7 +7,7 @@ namespace forms {
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
+    MessageAnswer show(QWidget* asker, const QString& text, const QString& title, MessageIcon icon,
                        MessageButtons buttons) override;
 };
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 enum class MessageIcon { None, Question, Error, Warning, Information };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
@@ -15,10 +17,10 @@ enum class MessageAnswer { Ok, Yes, No };
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Modal: returns when the player has answered. An empty title becomes the
-    // application title.
-    virtual MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
-                               MessageButtons buttons) = 0;
+    // Modal: returns when the player has answered. The box stands over the window whose
+    // handler asks. An empty title becomes the application title.
+    virtual MessageAnswer show(QWidget* asker, const QString& text, const QString& title,
+                               MessageIcon icon, MessageButtons buttons) = 0;
 };
 
 class Launcher {
