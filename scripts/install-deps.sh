@@ -18,6 +18,9 @@ if [ "${1:-}" = "--tests" ]; then
     # The window managers of the desktops players run, each under Xvfb as openbox is;
     # KWin draws its frames with the Breeze decoration, which it lacks without it.
     packages+=(kwin-x11 kwin-style-breeze mutter xfwm4)
+    # And those of smaller desktops: two with taskbars, a tiling one, and twm, which
+    # knows nothing of the desktop hints.
+    packages+=(fluxbox icewm i3-wm twm)
     # The fuzz targets: Debian's default clang; libFuzzer and the sanitizer runtimes for
     # it, which clang brings only as a recommendation, left out here (libclang-rt-dev);
     # and llvm for the symbolizer that names the frames of their stacks. scripts/fuzz.sh

@@ -13,7 +13,9 @@
 #
 # A script that sets window_manager before sourcing this file plays under that window
 # manager instead of openbox: kwin_x11, mutter or xfwm4, each on a session bus of its
-# own, as on the desktops that run them.
+# own, as on the desktops that run them; fluxbox, icewm or i3 (a tiling one), each with
+# its default settings; twm, which knows nothing of the desktop hints (_NET_*), with its
+# default configuration; or none at all.
 #
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
@@ -67,15 +69,17 @@ e2e_setup() {
         exit 1
     fi
     local tool bus_tool=""
+    local wm_tool=$window_manager
     case $window_manager in
-    openbox | kwin_x11 | mutter | xfwm4) ;;
+    openbox | twm | fluxbox | icewm | i3) ;;
+    kwin_x11 | mutter | xfwm4) bus_tool=dbus-daemon ;;
+    none) wm_tool="" ;;
     *)
-        echo "FAIL: unknown window manager '$window_manager' (openbox, kwin_x11, mutter or xfwm4)" >&2
+        echo "FAIL: unknown window manager '$window_manager' (openbox, kwin_x11, mutter, xfwm4, fluxbox, icewm, i3, twm or none)" >&2
         exit 2
         ;;
     esac
-    [ "$window_manager" = openbox ] || bus_tool=dbus-daemon
-    for tool in Xvfb "$window_manager" $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
+    for tool in Xvfb $wm_tool $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
         if ! command -v "$tool" >/dev/null; then
             echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
             exit 1
@@ -177,6 +181,10 @@ wm_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# Whether the window manager speaks the desktop hints (_NET_*): twm and no window manager
+# at all do not, and there the keyboard is the X server's input focus alone.
+ewmh_desktop() { [ "$window_manager" != none ] && [ "$window_manager" != twm ]; }
+
 # A home folder of our own with the usual layout (settings in ~/.config), Xvfb and
 # openbox. Sets DISPLAY.
 start_desktop() {
@@ -240,21 +248,24 @@ EOF
   </mouse>
 </openbox_config>
 EOF
-    if [ "$window_manager" = openbox ]; then
+    case $window_manager in
+    none) return 0 ;;
+    openbox)
         openbox --config-file "$XDG_CONFIG_HOME/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
         wm_pid=$!
-    else
-        start_other_window_manager
-    fi
-    if ! poll 10 wm_ready || ! running "$wm_pid"; then
+        ;;
+    *) start_other_window_manager ;;
+    esac
+    if ewmh_desktop && { ! poll 10 wm_ready || ! running "$wm_pid"; }; then
         sed 's/^/    /' "$work/$window_manager.log" >&2
         fail "$window_manager did not come up on $DISPLAY"
     fi
     # KWin names itself on the root window well before it manages windows, and places a
     # window mapped meanwhile again once it does. A player starts the game on a desktop
-    # that is up: ready is a first window framed.
+    # that is up: ready is a first window framed. (The probe says where it goes, so that
+    # twm does not ask for it to be placed by hand.)
     if [ "$window_manager" != openbox ]; then
-        xmessage -title "window manager probe" probe >/dev/null 2>&1 &
+        xmessage -geometry +0+0 -title "window manager probe" probe >/dev/null 2>&1 &
         local probe=$!
         poll 20 wm_frames_windows || fail "$window_manager frames no window on $DISPLAY"
         kill "$probe" 2>/dev/null || true
@@ -262,10 +273,19 @@ EOF
     fi
 }
 
+# The probe is framed: it has its frame's extents, or (twm, and i3, which tells a tiled
+# window none) a frame window round it.
 wm_frames_windows() {
-    local id
+    local id parent root
     id=$(xdotool search --name '^window manager probe$' 2>/dev/null | head -n 1)
-    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+    [ -n "$id" ] || return 1
+    if ewmh_desktop && [ "$window_manager" != i3 ]; then
+        xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+    else
+        parent=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        root=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p')
+        [ -n "$parent" ] && [ "$parent" != "$root" ]
+    fi
 }
 
 # kwin_x11, mutter or xfwm4 with their own settings, each on a session bus of its own
@@ -287,6 +307,16 @@ start_other_window_manager() {
     xfwm4)
         # Without its compositor: Xvfb has no GPU for it, and the frames are the same.
         DBUS_SESSION_BUS_ADDRESS=$bus xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
+        ;;
+    twm | fluxbox | icewm)
+        "$window_manager" >"$work/$window_manager.log" 2>&1 &
+        ;;
+    i3)
+        # i3's own configuration would start its first-run wizard: the least of one.
+        mkdir -p "$XDG_CONFIG_HOME/i3"
+        printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfocus_follows_mouse no\n' \
+            >"$XDG_CONFIG_HOME/i3/config"
+        i3 -c "$XDG_CONFIG_HOME/i3/config" >"$work/i3.log" 2>&1 &
         ;;
     esac
     wm_pid=$!
@@ -507,6 +537,13 @@ wait_gone() { poll 10 hidden "$1" || fail "$2 is still shown after 10s"; }
 has_input_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 activate() {
+    if ! ewmh_desktop; then
+        # Nobody to ask: the X server's input focus is set directly, as a player's click
+        # would have a window manager do.
+        xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1 ||
+            fail "could not focus window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)')"
+        return 0
+    fi
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
         fail "could not activate window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)')"
     # The keys pressed next reach Qt after the focus does once the X server has given
@@ -531,7 +568,14 @@ answer() {
     wait_gone "$box" "$what, answered with $key,"
 }
 
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# The window has the keyboard: the window manager calls it active, and the X server's
+# input focus is on it; where nobody speaks the desktop hints, the input focus alone.
+is_active() {
+    if ewmh_desktop; then
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] || return 1
+    fi
+    has_input_focus "$1"
+}
 
 expect_active() {
     poll 2 is_active "$1" ||

@@ -36,9 +36,7 @@ start_desktop
 bus_pid=""
 atspi_pid=""
 orca_pid=""
-decoy_pid=""
 stop_session() {
-    stop_pid "$decoy_pid"
     stop_pid "$orca_pid"
     stop_pid "$atspi_pid"
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
@@ -69,16 +67,6 @@ fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-# Another program's window, to hand the focus to and take it back from (see
-# expect_window_announced).
-xmessage -geometry +0+0 elsewhere >"$work/decoy.log" 2>&1 &
-decoy_pid=$!
-decoy_window() {
-    decoy=$(xdotool search --onlyvisible --classname xmessage 2>/dev/null | head -n 1) &&
-        [ -n "$decoy" ]
-}
-decoy=""
-poll 30 decoy_window || fail "the window to hand the focus to did not open"
 
 # --- What the screen reader says --------------------------------------------------
 
@@ -152,17 +140,12 @@ expect_said_one_of() {
 }
 # The game is on the accessibility bus with a window shown.
 on_bus() { tree >/dev/null 2>&1; }
-# Waits until the screen reader has announced the window by its title. Qt puts the game
-# on the bus while it starts, and a window that took the focus before that was announced
-# to no one: the focus is then handed elsewhere and back, as a player would, until it is.
+# Waits until the screen reader has announced the window by its title: the game tells
+# it which window has the keyboard once the screen reader listens, even when that window
+# took the keyboard before the game was on the bus.
 expect_window_announced() {
-    local window=$1 title=$2 what=$3
+    local title=$2 what=$3
     poll 60 on_bus || fail "the game was not on the accessibility bus within 60s"
-    for _ in 1 2 3 4 5; do
-        poll 5 said "$title" && return 0
-        activate "$decoy"
-        activate "$window"
-    done
     expect_said "$title" "$what"
 }
 expect_not_said() {

@@ -5,7 +5,8 @@
 # settles rather than hop there, and a tool window (and the About box) must offer no
 # minimize or maximize.
 #
-#   wm_e2e.sh <game executable> <screenshot folder> [openbox|kwin_x11|mutter|xfwm4]
+#   wm_e2e.sh <game executable> <screenshot folder>
+#             [openbox|kwin_x11|mutter|xfwm4|fluxbox|icewm|i3|twm|none]
 #
 # The checks of one play are gathered and reported together at the end, so a run names
 # every fault it meets rather than the first. rounds (5 unless set) is how many matches
@@ -117,7 +118,7 @@ expect_no_hop() {
         if ! near "$tx" "$x" "$kWmSlack" || ! near "$ty" "$y" "$kWmSlack"; then
             hop=yes
         fi
-    done < <(grep -v '^ready$' "$work/watch.txt")
+    done < <(grep -v '^ready$\|^seen ' "$work/watch.txt")
     echo "  $what: client $w x $h, places seen:${places:- none} (settled at $x,$y)"
     [ "${hop:-}" != yes ] || fault "$what appeared away from where it settled:$places (settled at $x,$y)"
     hop=""
@@ -134,9 +135,32 @@ work_area() {
     echo "${area:-0 0 $kScreenW $kScreenH}"
 }
 
+# "x y width height" of where the window was placed: its client area, except under i3,
+# which puts a floating window's frame where the window asks for its client area and
+# tells no frame (_NET_FRAME_EXTENTS) the game could allow for: there the frame's corner
+# and the client's size.
+placed_geometry() {
+    local x y w h window=$1 tree parent root
+    read -r x y w h <<<"$(geometry "$1")"
+    if [ "$window_manager" = i3 ]; then
+        # i3's frame is the window's outermost ancestor below the root.
+        while tree=$(xwininfo -children -id "$window" 2>/dev/null); do
+            parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+            root=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+            [ -n "$parent" ] && [ "$parent" != "$root" ] || break
+            window=$parent
+        done
+        read -r x y _ _ <<<"$(geometry "$window")"
+    fi
+    echo "$x $y $w $h"
+}
+
+# Under i3 the main window is tiled, as that desktop's windows are.
+tiled() { [ "$window_manager" = i3 ] && [ "$(width_of "$1")" -gt "$(scaled 800)" ]; }
+
 frame_centred_in_work_area() {
     local x y w h left right top bottom ax ay aw ah
-    read -r x y w h <<<"$(geometry "$1")"
+    read -r x y w h <<<"$(placed_geometry "$1")"
     read -r left right top bottom <<<"$(frame_extents "$1")"
     read -r ax ay aw ah <<<"$(work_area)"
     local outer_w=$((w + ${left:-0} + ${right:-0})) outer_h=$((h + ${top:-0} + ${bottom:-0}))
@@ -146,6 +170,16 @@ frame_centred_in_work_area() {
 
 check_centred() {
     local id=$1 what=$2 x y w h
+    if tiled "$id"; then
+        echo "  $what is tiled by i3"
+        return 0
+    fi
+    if [ "$window_manager" = i3 ] && [ "$what" = "the splash" ]; then
+        # A window without a frame floats a border and a title bar's height from where it
+        # asked to be, with neither drawn.
+        echo "  $what is placed by i3's own rule"
+        return 0
+    fi
     if ! poll 2 frame_centred_in_work_area "$id"; then
         read -r x y w h <<<"$(geometry "$id")"
         fault "$what (client ${w}x${h} at $x,$y, frame $(frame_extents "$id"), work area $(work_area)) is not centred, frame included"
@@ -154,7 +188,7 @@ check_centred() {
 
 client_near() {
     local x y w h
-    read -r x y w h <<<"$(geometry "$1")"
+    read -r x y w h <<<"$(placed_geometry "$1")"
     near "$x" "$2" "$kWmSlack" && near "$y" "$3" "$kWmSlack"
 }
 
@@ -191,7 +225,8 @@ resizable() {
 # managers decide that by their own rules, whatever a window asks; there the Motif
 # hints the game sends are what counts, and the rule is named:
 # - openbox lists both among the allowed actions of every window;
-# - KWin offers maximize on every window that can be resized (the sizable tool windows),
+# - KWin and fluxbox offer maximize on every window that can be resized (the sizable tool
+#   windows),
 #   and minimize on every dialog (the About box) and on a window shown while no main
 #   window of its program is (the money dialog, before the main window exists).
 check_no_min_max() {
@@ -205,8 +240,9 @@ check_no_min_max() {
     fi
     type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
     if [[ $actions == *MAXIMIZE* ]]; then
-        if [ "$window_manager" = kwin_x11 ] && resizable "$id"; then
-            echo "  $what: maximize is KWin's for a window that can be resized"
+        if { [ "$window_manager" = kwin_x11 ] || [ "$window_manager" = fluxbox ]; } &&
+            resizable "$id"; then
+            echo "  $what: maximize is $window_manager's for a window that can be resized"
         else
             offered+="maximize "
         fi
@@ -368,4 +404,8 @@ scenario_play() {
 
 start_desktop
 echo "Desktop ($window_manager) on $DISPLAY; screenshots in $shots"
+# twm gives the keyboard to the window under the pointer whenever the pointer enters one
+# (a window that goes uncovers another below the pointer): the player's pointer rests
+# on the desktop, where twm leaves the keyboard to the windows the game activates.
+[ "$window_manager" != twm ] || xdotool mousemove 0 0
 run_scenario "a match by the keyboard under $window_manager" scenario_play

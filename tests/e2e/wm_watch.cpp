@@ -8,8 +8,9 @@
 //
 // With "any" a window already managed counts too (the first one the game shows may be
 // there before the watcher is).
-// Prints "ready" once it knows the windows already managed, and ends after the time is
-// up or 10 s without such a window.
+// Prints "ready" once it knows the windows already managed, "seen <milliseconds since
+// ready>" once the window is mapped, and ends after the time is up or 10 s without such
+// a window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,7 +33,31 @@ long msSince(Clock::time_point start) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// The windows the window manager manages, from the root's _NET_CLIENT_LIST.
+// The top-level windows below the root and (under a window manager that frames them
+// without listing them, twm) below its frames: where there is no _NET_CLIENT_LIST.
+std::vector<Window> topLevels(Display* display) {
+    std::vector<Window> windows;
+    Window rootOut = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &rootOut, &parent, &children, &count))
+        return windows;
+    for (unsigned int i = 0; i < count; ++i) {
+        windows.push_back(children[i]);
+        Window* inner = nullptr;
+        unsigned int innerCount = 0;
+        if (XQueryTree(display, children[i], &rootOut, &parent, &inner, &innerCount)) {
+            windows.insert(windows.end(), inner, inner + innerCount);
+            if (inner)
+                XFree(inner);
+        }
+    }
+    if (children)
+        XFree(children);
+    return windows;
+}
+
+// The windows the window manager manages, from the root's _NET_CLIENT_LIST; with no
+// window manager that keeps one, every top-level window.
 std::vector<Window> clientList(Display* display) {
     static const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
     Atom type = None;
@@ -48,6 +73,8 @@ std::vector<Window> clientList(Display* display) {
     }
     if (data)
         XFree(data);
+    if (type == None)
+        return topLevels(display);
     return windows;
 }
 
@@ -96,8 +123,10 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(display);
     std::set<Window> before;
     if (argc <= 3 || std::strcmp(argv[3], "any") != 0) {
-        const auto known = clientList(display);
-        before.insert(known.begin(), known.end());
+        for (Window window : clientList(display)) {
+            if (viewable(display, window))
+                before.insert(window);
+        }
     }
     std::printf("ready\n");
     std::fflush(stdout);
@@ -118,6 +147,9 @@ int main(int argc, char** argv) {
     if (watched == None)
         return 0;
     const auto seen = Clock::now();
+    // How long after "ready" the window came: a key pressed then is what showed it.
+    std::printf("seen %ld\n", msSince(started));
+    std::fflush(stdout);
     int lastX = -1, lastY = -1;
     bool first = true;
     while (msSince(seen) < watchMs) {

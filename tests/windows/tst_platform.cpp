@@ -87,10 +87,27 @@ public:
     frmNoClose() : frmProbe(kNoCloseDesign) {}
 };
 
+const FormDesign kBystanderDesign{
+    .name = "frmBystander",
+    .caption = "Bystander",
+    .frame = design::Frame::FixedSingle,
+    .clientWidth = 3000,
+    .clientHeight = 1500,
+};
+
+// A third window, for the player to turn to.
+class frmBystander : public frmProbe {
+public:
+    static constexpr WindowKind Kind = WindowKind::Links;
+    frmBystander() : frmProbe(kBystanderDesign) {}
+};
+
 struct ProbeGame : FakeGame {
     ProbeGame() {
         nav.setFactory(WindowKind::About, [](Navigator&) { return std::make_unique<frmProbe>(); });
         nav.setFactory(WindowKind::Egg, [](Navigator&) { return std::make_unique<frmNoClose>(); });
+        nav.setFactory(WindowKind::Links,
+                       [](Navigator&) { return std::make_unique<frmBystander>(); });
     }
     frmProbe& probe() { return get<frmProbe>(); }
 };
@@ -108,6 +125,8 @@ private slots:
     void endProgramRemovesEveryWindowWithoutAsking();
     void aGoingWindowWaitsForTheNewOneToHaveTheKeyboard_data();
     void aGoingWindowWaitsForTheNewOneToHaveTheKeyboard();
+    void theHandOver_data();
+    void theHandOver();
     void kindsNotInTheGameAreIgnored();
     void enterAndEscapeReachDefaultAndHiddenCancelButtons();
     void labelMnemonicFocusesTheNextControl();
@@ -239,6 +258,118 @@ void TestPlatform::aGoingWindowWaitsForTheNewOneToHaveTheKeyboard() {
     if (!unload)
         QCOMPARE(typedInBefore->text(), QStringLiteral("set at load"));
     QCOMPARE(game.loaded(WindowKind::About), !unload);
+}
+
+// The keyboard's hand-over from the probe, which goes, to the window without a close
+// box, shown in its place and not yet activated when the probe goes.
+enum class HandOver {
+    Activates,
+    NeverActivates,
+    PlayerTurnsElsewhere,
+    ShownAgain,
+    HiddenThenUnloaded
+};
+Q_DECLARE_METATYPE(HandOver)
+
+void TestPlatform::theHandOver_data() {
+    QTest::addColumn<HandOver>("how");
+    QTest::newRow("the new window activates") << HandOver::Activates;
+    QTest::newRow("the new window never activates") << HandOver::NeverActivates;
+    QTest::newRow("the player turns to another window") << HandOver::PlayerTurnsElsewhere;
+    QTest::newRow("the going window is shown again") << HandOver::ShownAgain;
+    QTest::newRow("hidden, then unloaded") << HandOver::HiddenThenUnloaded;
+}
+
+void TestPlatform::theHandOver() {
+    QFETCH(HandOver, how);
+    ProbeGame game;
+    if (how == HandOver::PlayerTurnsElsewhere) {
+        game.nav.Show(WindowKind::Links);
+        QVERIFY(QTest::qWaitForWindowActive(game.get<frmBystander>().window()));
+    }
+    // The new window was on screen before, so that the desktop's activating it when it
+    // is mapped is over; the going window has the keyboard.
+    frmNoClose& nextForm = game.get<frmNoClose>();
+    game.nav.Show(WindowKind::Egg);
+    FormWindow* next = nextForm.window();
+    QVERIFY(QTest::qWaitForWindowActive(next));
+    game.nav.Show(WindowKind::About);
+    const QPointer<FormWindow> going = game.probe().window();
+    QVERIFY(QTest::qWaitForWindowActive(going));
+    const QString goingTextBefore = game.probe().txtName()->text();
+    // The desktop activates the new window only when the test says.
+    next->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+    const auto desktopActivatesNext = [next] {
+        next->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        return FakeGame::activate(next);
+    };
+    game.nav.Show(WindowKind::Egg);
+    QVERIFY(!next->isActiveWindow());
+    game.nav.Hide(WindowKind::About);
+    QVERIFY(!game.shown(WindowKind::About));
+    QVERIFY(going->isVisible());
+    // Typed meanwhile, as the player types: into the window the window system still
+    // sends the keys to. A key and a mnemonic (Alt+N: the label "&Name" hands the focus
+    // to the text box); the Enter after them would press the leaving window's default
+    // button, were the keys not held for the new window.
+    nextForm.window()->findChild<QPushButton*>(QStringLiteral("cmdDefault"))->setFocus();
+    QTest::keyClick(going->windowHandle(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(going->windowHandle(), Qt::Key_X);
+    QTest::keyClick(going->windowHandle(), Qt::Key_Return);
+    QCOMPARE(game.probe().defaultClicks, 0);
+
+    switch (how) {
+    case HandOver::Activates:
+        QVERIFY(going->isVisible());
+        QVERIFY(desktopActivatesNext());
+        QTRY_VERIFY(!going->isVisible());
+        break;
+    case HandOver::NeverActivates:
+        // The going window leaves after a moment all the same; what was typed waits
+        // for the new window to have the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(!going->isVisible(), 2000);
+        QVERIFY(!next->isActiveWindow());
+        QCOMPARE(nextForm.txtName()->text(), QStringLiteral("set at load"));
+        QCOMPARE(nextForm.defaultClicks, 0);
+        QVERIFY(desktopActivatesNext());
+        break;
+    case HandOver::PlayerTurnsElsewhere: {
+        FormWindow* bystander = game.get<frmBystander>().window();
+        QVERIFY(FakeGame::activate(bystander));
+        // The hand-over is over at once, and nothing typed for the new window reaches it.
+        QVERIFY(!going->isVisible());
+        QTest::qWait(600);
+        QVERIFY(bystander->isActiveWindow());
+        QCOMPARE(nextForm.txtName()->text(), QStringLiteral("set at load"));
+        QCOMPARE(game.get<frmBystander>().txtName()->text(), QStringLiteral("set at load"));
+        return;
+    }
+    case HandOver::ShownAgain:
+        // It stays, in front: nothing lets it go afterwards.
+        game.nav.Show(WindowKind::About);
+        QVERIFY(game.shown(WindowKind::About));
+        QTest::qWait(600);
+        QVERIFY(going && going->isVisible() && game.shown(WindowKind::About));
+        QTRY_VERIFY(going->isActiveWindow());
+        return;
+    case HandOver::HiddenThenUnloaded:
+        game.nav.Unload(WindowKind::About);
+        QVERIFY(!game.loaded(WindowKind::About));
+        QVERIFY(going && going->isVisible());
+        QVERIFY(desktopActivatesNext());
+        QTRY_VERIFY(!going);
+        break;
+    }
+    // Whatever went on, the keys reached the new window once, as if typed there: the
+    // mnemonic moved its focus to the text box, selecting its text as a mnemonic does,
+    // the letter took the text's place, and Enter pressed its default button; the going
+    // window took none of them.
+    QTRY_COMPARE(nextForm.txtName()->text(), QStringLiteral("x"));
+    QCOMPARE(QApplication::focusWidget(), nextForm.txtName());
+    QCOMPARE(nextForm.defaultClicks, 1);
+    QCOMPARE(game.probe().defaultClicks, 0);
+    if (going && how != HandOver::HiddenThenUnloaded)
+        QCOMPARE(game.probe().txtName()->text(), goingTextBefore);
 }
 
 void TestPlatform::kindsNotInTheGameAreIgnored() {

@@ -169,7 +169,6 @@ void Form::load() {
         return;
     window_ = new FormWindow(design_);
     placed_ = false;
-    shownAt_.reset();
     connect(window_, &FormWindow::closeRequested, this, &Form::closeFromFrame);
     if (design_.clickable)
         connect(window_->client(), &ClientArea::clicked, this, [this] { Form_Click(); });
@@ -213,11 +212,8 @@ void Form::show() {
 
 void Form::map() {
     showing_ = false;
-    // Shown again where it was when it was hidden: a window manager that lets a window
-    // go puts it back on the root where its frame stood, and Qt would ask for that place
-    // next time, a frame higher each time it shows.
-    if (shownAt_ && window_->isHidden())
-        window_->windowHandle()->setPosition(*shownAt_);
+    if (desktop_ && window_->isHidden())
+        desktop_->placement.showingAgain(*window_);
     if (desktop_ && !design_.showInTaskbar) {
         window_->winId();
         desktop_->x11.skipTaskbar(*window_->windowHandle());
@@ -307,8 +303,8 @@ void Form::mayGo(QWidget* window) {
 void Form::gone(FormWindow* window, bool destroy) {
     if (!window)
         return;
-    if (window == window_ && window->isVisible() && window->windowHandle())
-        shownAt_ = window->windowHandle()->position();
+    if (desktop_ && window == window_ && window->isVisible())
+        desktop_->placement.hiding(*window);
     window->hide();
     if (destroy) {
         // A handler of the window may still be running: it is deleted once control

@@ -153,9 +153,8 @@ private:
     QPointer<FormWindow> window_;
     std::vector<Leaving> leaving_;
     QPointer<QWidget> firstInTabOrder_;
-    bool placed_ = false;           // the window's place was asked for since it was loaded
-    bool showing_ = false;          // shown, though not mapped yet: it waits for its frame
-    std::optional<QPoint> shownAt_; // where its client area was when it was last hidden
+    bool placed_ = false;  // the window's place was asked for since it was loaded
+    bool showing_ = false; // shown, though not mapped yet: it waits for its frame
 };
 
 // A form whose controls live in a struct that exists only while the window is loaded.

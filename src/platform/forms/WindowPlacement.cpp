@@ -79,16 +79,45 @@ bool WindowPlacement::isWaiting(const QWidget& window) const {
 void WindowPlacement::forget(const QWidget& window) {
     waiting_.erase(&window);
     guessed_.erase(&window);
+    asked_.erase(&window);
+}
+
+void WindowPlacement::asked(const QWidget& window) {
+    if (const QWindow* handle = window.windowHandle())
+        asked_[&window] = {handle->position(), std::nullopt, QPoint()};
+}
+
+void WindowPlacement::hiding(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (!handle)
+        return;
+    // A window the window manager placed by its own rules was asked for nowhere.
+    Asked& asked = asked_.try_emplace(&window, Asked{handle->position(), {}, {}}).first->second;
+    // The window manager's own move is learned on the first showing only: afterwards
+    // the window may have been moved by the player.
+    if (!asked.hidden)
+        asked.drift = handle->position() - asked.client;
+    asked.hidden = handle->position();
+}
+
+void WindowPlacement::showingAgain(QWidget& window) {
+    const auto known = asked_.find(&window);
+    if (known == asked_.end() || !known->second.hidden || !window.windowHandle())
+        return;
+    window.windowHandle()->setPosition(*known->second.hidden - known->second.drift);
 }
 
 void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
                                   const QMargins& frame) {
     const QPoint position = designedFramePosition(window, design, frame);
-    if (!isTitled(window) || design::onXWayland()) {
+    if (design::onXWayland() || (!isTitled(window) && x11_.windowManagerPresent())) {
         // Before the window is mapped, move() places the frame's top-left corner. (On
         // XWayland a window asking to keep its client area where it stands is placed by
-        // the compositor's own rules.)
+        // the compositor's own rules.) A window manager that knows nothing of the
+        // desktop hints (twm) may frame even a window that asks for none: there it is
+        // placed as a titled one is, by its client area.
         window.move(position);
+        asked(window);
         return;
     }
     // The client area is asked for where it goes inside its frame: a position that
@@ -99,6 +128,7 @@ void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
     // asks the player to place a window with no position given (twm) takes this one.
     window.winId();
     window.windowHandle()->setPosition(position + QPoint(frame.left(), frame.top()));
+    asked(window);
 }
 
 void WindowPlacement::place(QWidget& window, const FormDesign& design, std::function<void()> map) {
@@ -231,7 +261,8 @@ void WindowPlacement::correct(QWidget& window) {
     const QPoint position = designedFramePosition(window, design, *frame);
     const QPoint client = position + QPoint(frame->left(), frame->top());
     if (handle->position() != client)
-        handle->setFramePosition(position);
+        handle->setPosition(client);
+    asked(window);
 }
 
 } // namespace forms

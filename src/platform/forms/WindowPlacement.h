@@ -38,7 +38,14 @@ public:
     // Places a window about to be shown for the first time; `map` runs once it may be
     // mapped (at once, or once the window manager has told its frame).
     void place(QWidget& window, const FormDesign& design, std::function<void()> map);
-    // The window goes before it was mapped: `map` never runs.
+    // The window is about to be hidden, and to be shown again: it comes back where it
+    // was. A window manager that lets a window go puts it back on the root where its
+    // frame stood, and Qt would ask for that place next time, a frame higher each time
+    // it shows; one that puts a window's frame where the window asks for its client area
+    // (i3) moves it by as much each time it shows, which is taken off.
+    void hiding(const QWidget& window);
+    void showingAgain(QWidget& window);
+    // The window goes for good, or before it was mapped: `map` never runs.
     void forget(const QWidget& window);
     bool isWaiting(const QWidget& window) const;
 
@@ -62,6 +69,13 @@ private:
     std::optional<QMargins> lastFrame_;
     bool requestsUnanswered_ = false;
     std::map<const QWidget*, std::unique_ptr<Waiting>> waiting_;
+    struct Asked {
+        QPoint client;                // where its client area was last asked for
+        std::optional<QPoint> hidden; // where it was when it was last hidden
+        QPoint drift;                 // how far the window manager moved it from there
+    };
+    void asked(const QWidget& window);
+    std::map<const QWidget*, Asked> asked_;
     // Windows placed by a guess, with their designs, until they are framed.
     std::map<const QWidget*, std::pair<QPointer<QWidget>, const FormDesign*>> guessed_;
 };
