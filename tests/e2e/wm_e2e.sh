@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game under the window managers players run: a match by the keyboard alone from the
-# splash to the score and back, several times, and the About box. Every window must have
-# the keyboard when it appears, its client area at its design place, appear where it
-# settles rather than hop there, and a tool window (and the About box) must offer no
-# minimize or maximize.
+# splash to the score and back, several times, the About box, and the links and World Cup
+# pages. Every window must have the keyboard when it appears, and the main window again
+# after each goes; its client area must be at its design place, appear where it settles
+# rather than hop there, and a tool window (and the About box) must offer no minimize or
+# maximize.
 #
 #   wm_e2e.sh <game executable> <screenshot folder>
 #             [openbox|kwin_x11|mutter|xfwm4|fluxbox|icewm|i3|twm|none]
@@ -386,6 +387,28 @@ about_box() {
     focus_for_play "$main" "the main window, after the About box"
 }
 
+# The links page, closed by Escape, and the World Cup page, closed by OK: the main window
+# has the keyboard again after each. The World Cup page (as the readme) asks the
+# taskbars to leave it out.
+pages() {
+    local main=$1 links cup
+    press ctrl+l
+    links=$(wait_window "Links")
+    focus_for_play "$links" "the links page"
+    press Escape
+    wait_gone "$links" "the links page, after Escape,"
+    focus_for_play "$main" "the main window, after the links page"
+    press ctrl+w
+    cup=$(wait_window "World Cup 2003")
+    focus_for_play "$cup" "the World Cup page"
+    if ewmh_desktop && ! xprop -id "$cup" _NET_WM_STATE 2>/dev/null | grep -q SKIP_TASKBAR; then
+        fault "the World Cup page does not ask to stay out of the taskbar ($(xprop -id "$cup" _NET_WM_STATE 2>/dev/null))"
+    fi
+    press Return
+    wait_gone "$cup" "the World Cup page, after Enter on OK,"
+    focus_for_play "$main" "the main window, after the World Cup page"
+}
+
 options_focused=0
 
 scenario_play() {
@@ -396,6 +419,7 @@ scenario_play() {
     done
     echo "  the options window had the keyboard after Start in $options_focused of $rounds rounds"
     about_box "$main"
+    pages "$main"
     if [ ${#faults[@]} -gt 0 ]; then
         printf '  %s\n' "${faults[@]}" >&2
         fail "${#faults[@]} faults under $window_manager"

@@ -176,6 +176,7 @@ void TestAbout::systemInformation() {
         QCOMPARE(box.title, QStringLiteral("Stumpline"));
         QCOMPARE(box.icon, MessageIcon::None);
         QCOMPARE(box.buttons, MessageButtons::Ok);
+        QCOMPARE(box.askedBy, QStringLiteral("frmAbout"));
     }
     // A first value that is there settles it (or fails it): the second key is never
     // asked.

@@ -307,6 +307,8 @@ void TestShell::exitQuestion() {
     QCOMPARE(asked.title, QStringLiteral("The Wicketvale"));
     QCOMPARE(asked.icon, MessageIcon::Question);
     QCOMPARE(asked.buttons, MessageButtons::YesNo);
+    // Over the main window, which asks, not the money dialog in front of it.
+    QCOMPARE(asked.askedBy, QStringLiteral("frmMain"));
     if (yes) {
         QCOMPARE(game.quitCodes, QList<int>{0});
         QVERIFY(!game.shown(WindowKind::Main));

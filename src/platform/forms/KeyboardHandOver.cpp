@@ -109,7 +109,8 @@ bool KeyboardHandOver::leave(QWidget* window) {
 
 void KeyboardHandOver::finish() {
     limit_.stop();
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     // The owner of a window may show or hide others as it goes: take the list first.
     std::vector<QPointer<QWidget>> leaving;
     leaving.swap(leaving_);
