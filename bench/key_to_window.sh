@@ -11,7 +11,8 @@
 # About box twice. Window managers: openbox kwin_x11 mutter xfwm4 fluxbox icewm i3 twm
 # none, unless named. The time runs from the moment wm_watch (BUILD_DIR/tests/wm_watch)
 # is ready, just before xdotool presses the key, to the moment it first finds the window
-# mapped; it looks every millisecond. The figures are reported, never enforced.
+# mapped; it looks every millisecond. A run that does not reach the About box within a
+# minute gives no figure ("-"). The figures are reported, never enforced.
 set -euo pipefail
 
 usage() {
@@ -43,7 +44,9 @@ out=$build_dir/bench-key-to-window.txt
 # One game under one window manager, in a shell of its own (lib.sh arranges its cleanup
 # on exit): prints the milliseconds to the first About box and to the second.
 one_run() {
-    window_manager=$1 bash -c '
+    # A game that never shows its main window (one whose windows twm asks the player to
+    # place by hand) gives no figure.
+    window_manager=$1 timeout 60 bash -c '
         set -euo pipefail
         shopt -s inherit_errexit
         . "$0/../tests/e2e/lib.sh"
@@ -74,7 +77,7 @@ one_run() {
         stop_game' "$here" "$2" "$build_dir/bench-shots" "$watch"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+median() { { grep . || true; } | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 declare -A first later
 for game in "${games[@]}"; do
@@ -91,7 +94,7 @@ for game in "${games[@]}"; do
     done
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 {
     echo "Key to the About box mapped, median of $runs runs (ms), and ratio to openbox"
     for game in "${games[@]}"; do

@@ -248,14 +248,18 @@ bool Form::unload() {
         return false;
     if (!window_)
         return true; // Form_Unload ended the program
+    letGo(takeWindow(), true);
+    return true;
+}
+
+FormWindow* Form::takeWindow() {
     FormWindow* window = window_;
     window_ = nullptr;
     showing_ = false;
     if (desktop_)
         desktop_->placement.forget(*window);
     releaseControls();
-    letGo(window, true);
-    return true;
+    return window;
 }
 
 void Form::destroyWindow() {
@@ -263,15 +267,8 @@ void Form::destroyWindow() {
     leaving.swap(leaving_);
     for (const Leaving& going : leaving)
         gone(going.window, true);
-    if (!window_)
-        return;
-    FormWindow* window = window_;
-    window_ = nullptr;
-    showing_ = false;
-    if (desktop_)
-        desktop_->placement.forget(*window);
-    releaseControls();
-    gone(window, true);
+    if (window_)
+        gone(takeWindow(), true);
 }
 
 void Form::letGo(FormWindow* window, bool destroy) {

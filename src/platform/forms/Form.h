@@ -143,6 +143,8 @@ private:
     };
     // Puts the window on screen, once its place is settled.
     void map();
+    // Takes the window from the form, with its controls; it is the caller's to let go.
+    FormWindow* takeWindow();
     // The window goes: at once, or once the hand-over lets it.
     void letGo(FormWindow* window, bool destroy);
     void gone(FormWindow* window, bool destroy);
