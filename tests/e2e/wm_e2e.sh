@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game under the window managers players run: a match by the keyboard alone from the
 # splash to the score and back, several times, the About box, and the links and World Cup
-# pages. Every window must have the keyboard when it appears, and the main window again
-# after each goes; its client area must be at its design place, appear where it settles
-# rather than hop there, and a tool window (and the About box) must offer no minimize or
-# maximize.
+# pages; under openbox, the About box once more with openbox gone. Every window must have
+# the keyboard when it appears, and the main window again after each goes; its client
+# area must be at its design place, appear where it settles rather than hop there, and a
+# tool window (and the About box) must offer no minimize or maximize.
 #
 #   wm_e2e.sh <game executable> <screenshot folder>
 #             [openbox|kwin_x11|mutter|xfwm4|fluxbox|icewm|i3|twm|none]
@@ -409,6 +409,24 @@ pages() {
     focus_for_play "$main" "the main window, after the World Cup page"
 }
 
+# The window manager goes while the game runs (it is killed), leaving its desktop hints
+# on the root window: the About box comes at its place with no frame to allow for, with
+# the keyboard, and hands it back to the main window as it goes.
+window_manager_gone() {
+    local main=$1 about
+    stop_pid "$wm_pid"
+    wm_pid=""
+    window_manager=none
+    focus_for_play "$main" "the main window, with the window manager gone"
+    press F2
+    about=$(wait_window "About The Wicketvale")
+    check_centred "$about" "the About box, with the window manager gone"
+    focus_for_play "$about" "the About box, with the window manager gone"
+    press Return
+    wait_gone "$about" "the About box, with the window manager gone, after Enter on OK,"
+    focus_for_play "$main" "the main window, after the About box, with the window manager gone"
+}
+
 options_focused=0
 
 scenario_play() {
@@ -420,6 +438,7 @@ scenario_play() {
     echo "  the options window had the keyboard after Start in $options_focused of $rounds rounds"
     about_box "$main"
     pages "$main"
+    [ "$window_manager" != openbox ] || window_manager_gone "$main"
     if [ ${#faults[@]} -gt 0 ]; then
         printf '  %s\n' "${faults[@]}" >&2
         fail "${#faults[@]} faults under $window_manager"

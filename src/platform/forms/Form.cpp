@@ -221,8 +221,10 @@ void Form::map() {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (desktop_)
+    if (desktop_) {
+        desktop_->x11.focusWithoutWindowManager(*window_->windowHandle());
         desktop_->handOver.mapped(window_);
+    }
 }
 
 void Form::hide() {

@@ -42,12 +42,18 @@ template <class List> bool contains(const List& list, const QWidget* window) {
 }
 } // namespace
 
-KeyboardHandOver::KeyboardHandOver(const X11Events& x11) : x11_(x11) {
+KeyboardHandOver::KeyboardHandOver(X11Events& x11) : x11_(x11) {
     limit_.setSingleShot(true);
     limit_.setInterval(kHandOverMs);
     connect(&limit_, &QTimer::timeout, this, &KeyboardHandOver::timedOut);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyboardHandOver::keyboardMoved);
     connect(&x11, &X11Events::inputFocusChanged, this, &KeyboardHandOver::keyboardMoved);
+    // A window manager that goes leaves the keyboard with nobody; the game had it, so it
+    // takes it back for the window it showed last.
+    connect(&x11, &X11Events::windowManagerChanged, this, [this] {
+        if (!x11_.windowManagerPresent() && QGuiApplication::focusWindow())
+            keyboardToLastShown();
+    });
 }
 
 KeyboardHandOver::~KeyboardHandOver() {
@@ -157,7 +163,7 @@ void KeyboardHandOver::timedOut() {
     if (elsewhere)
         held_.clear();
     else if (next && next->isVisible())
-        next->activateWindow();
+        activate(*next);
 }
 
 void KeyboardHandOver::replay() {
@@ -178,16 +184,25 @@ void KeyboardHandOver::replay() {
     }
 }
 
+void KeyboardHandOver::activate(QWidget& window) {
+    window.activateWindow();
+    if (QWindow* handle = window.windowHandle())
+        x11_.focusWithoutWindowManager(*handle);
+}
+
 void KeyboardHandOver::giveKeyboardBack() {
     givingBack_ = false;
-    if (next_ && !next_->isHidden())
-        return;
+    if (!next_ || next_->isHidden())
+        keyboardToLastShown();
+}
+
+void KeyboardHandOver::keyboardToLastShown() {
     for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend(); ++it) {
         QWidget* window = *it;
         if (!window || !window->isVisible() || isLeaving(window))
             continue;
         if (!(window->isActiveWindow() && x11_.hasInputFocus(*window->windowHandle())))
-            window->activateWindow();
+            activate(*window);
         return;
     }
 }

@@ -30,7 +30,7 @@ class X11Events;
 class KeyboardHandOver : public QObject {
     Q_OBJECT
 public:
-    explicit KeyboardHandOver(const X11Events& x11);
+    explicit KeyboardHandOver(X11Events& x11);
     ~KeyboardHandOver() override;
 
     // The window was shown and asked to be activated: the keyboard goes there.
@@ -71,8 +71,13 @@ private:
     // Once the handler that let a window go has returned: the keyboard goes back to the
     // window shown before, unless another window of the game has it or was shown.
     void giveKeyboardBack();
+    void keyboardToLastShown();
 
-    const X11Events& x11_;
+    // Asks for the keyboard for the window, of the window manager or, with none, of the
+    // X server.
+    void activate(QWidget& window);
+
+    X11Events& x11_;
     QPointer<QWidget> next_;
     std::vector<QPointer<QWidget>> leaving_;
     // The game's windows in the order they were last shown, the newest last.

@@ -161,6 +161,21 @@ bool X11Events::hasInputFocus(const QWindow& window) const {
     return window.handle() && inputFocus_ == uint32_t(window.winId());
 }
 
+void X11Events::focusWithoutWindowManager(QWindow& window) {
+    if (!connection_ || wmCheck_ || !window.handle())
+        return;
+    const auto id = xcb_window_t(window.winId());
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        focusWhenMapped_ = id;
+        return;
+    }
+    focusWhenMapped_ = 0;
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
 void X11Events::skipTaskbar(QWindow& window) {
     if (!connection_)
         return;
@@ -232,6 +247,11 @@ bool X11Events::nativeEventFilter(const QByteArray& eventType, void* message, qi
     }
     case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        if (map->window == focusWhenMapped_ && !wmCheck_) {
+            focusWhenMapped_ = 0;
+            xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, map->window, XCB_CURRENT_TIME);
+            xcb_flush(connection_);
+        }
         if (QWindow* window = gameWindow(map->window))
             later(window, &X11Events::placed);
         break;

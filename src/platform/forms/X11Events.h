@@ -46,6 +46,11 @@ public:
     // activation with a message Qt takes for it). Elsewhere than on X11, Qt's word.
     bool hasInputFocus(const QWindow& window) const;
 
+    // With no window manager to hand it over, gives the window the X server's input
+    // focus itself, once the window is mapped: Qt asks a window manager that lists
+    // _NET_ACTIVE_WINDOW, and one that has gone may have left that list behind.
+    void focusWithoutWindowManager(QWindow& window);
+
     // Asks the taskbars to leave the window out (_NET_WM_STATE_SKIP_TASKBAR), kept by Qt
     // whenever it writes the window's state as it maps it. Only for a window that is not
     // mapped: a window manager takes the state of a mapped window by messages.
@@ -74,6 +79,7 @@ private:
     uint32_t wmCheck_ = 0;
     bool offersFrameRequests_ = false;
     uint32_t inputFocus_ = 0;
+    uint32_t focusWhenMapped_ = 0;
 };
 
 } // namespace forms
