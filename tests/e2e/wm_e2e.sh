@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game under the window managers players run: a match by the keyboard alone from the
-# splash to the score and back, several times, the About box, and the links and World Cup
-# pages; under openbox, the About box once more with openbox gone. Every window must have
-# the keyboard when it appears, and the main window again after each goes; its client
-# area must be at its design place, appear where it settles rather than hop there, and a
-# tool window (and the About box) must offer no minimize or maximize.
+# splash to the score and back, several times, the About box, the links and World Cup
+# pages, and the gallery's code; under openbox, the About box once more with openbox gone
+# (and the code after it). Every window must have the keyboard when it appears, and the
+# main window again after each goes; its client area must be at its design place, appear
+# where it settles rather than hop there, and a tool window (and the About box) must
+# offer no minimize or maximize.
 #
 #   wm_e2e.sh <game executable> <screenshot folder>
 #             [openbox|kwin_x11|mutter|xfwm4|fluxbox|icewm|i3|twm|none]
@@ -427,6 +428,33 @@ window_manager_gone() {
     focus_for_play "$main" "the main window, after the About box, with the window manager gone"
 }
 
+# The gallery's code typed into the money box: the About box's OK opens the gallery in its
+# place, with the keyboard, and Escape on the gallery gives it back to the main window.
+hidden_code() {
+    local main=$1 money box about gallery
+    press ctrl+m
+    money=$(wait_window "$kMoneyTitle")
+    focus_for_play "$money" "the money dialog, again"
+    press ctrl+a
+    xdotool type --delay 30 Parvel
+    press Return
+    box=$(wait_message_box "$kMessageTitle")
+    focus_for_play "$box" "the 'Good!' box for the gallery's code"
+    press Return
+    wait_gone "$money" "the money dialog, after the gallery's code,"
+    focus_for_play "$main" "the main window, after the gallery's code"
+    press F2
+    about=$(wait_window "About The Wicketvale")
+    focus_for_play "$about" "the About box, with the gallery's code"
+    press Return
+    gallery=$(wait_window "Easter Egg")
+    wait_gone "$about" "the About box, after OK with the gallery's code,"
+    focus_for_play "$gallery" "the gallery"
+    press Escape
+    wait_gone "$gallery" "the gallery, after Escape,"
+    focus_for_play "$main" "the main window, after the gallery"
+}
+
 options_focused=0
 
 scenario_play() {
@@ -439,6 +467,7 @@ scenario_play() {
     about_box "$main"
     pages "$main"
     [ "$window_manager" != openbox ] || window_manager_gone "$main"
+    hidden_code "$main"
     if [ ${#faults[@]} -gt 0 ]; then
         printf '  %s\n' "${faults[@]}" >&2
         fail "${#faults[@]} faults under $window_manager"

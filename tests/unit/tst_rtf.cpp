@@ -444,6 +444,10 @@ void TestRtf::badInput_data() {
         << QByteArray("{\\rtf1\\ansicpg932 \\'82{b}\x82") << "b";
     QTest::newRow("unknown code page")
         << QByteArray("{\\rtf1\\ansicpg99999 caf\\'e9}") << u"caf\u00e9"_qs;
+    // An EBCDIC code page is no code page of an RTF document, whose markup is ASCII: a
+    // byte above 0x7F that it reads as '{' or a letter is no such thing.
+    QTest::newRow("EBCDIC code page")
+        << QByteArray("{\\rtf1\\ansicpg933 a\xc0\\'c1b}") << u"a\ufffd\ufffdb"_qs;
     QTest::newRow("large list numbers")
         << QByteArray("{\\*\\listtable{\\list{\\listlevel\\levelstartat999999999"
                       "{\\leveltext\\'02\\'00\\\\;}}\\listid1}}"

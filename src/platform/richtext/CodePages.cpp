@@ -74,6 +74,13 @@ char16_t convert(Converter converter, const char* bytes, int size) {
 #endif
 }
 
+// What bytes above 0x7F stand for. A code page that reads any of them as ASCII (an EBCDIC
+// one: 0xC0 is '{', 0xC1 'A') is no code page of an RTF document, whose markup is ASCII:
+// such a byte is no character the document could mean.
+char16_t nonAscii(char16_t character) {
+    return character < 0x80 ? u'\uFFFD' : character;
+}
+
 } // namespace
 
 char16_t fromWindows1252(unsigned char byte) {
@@ -165,7 +172,7 @@ char16_t CodePages::decode(int codePage, unsigned char byte) {
 char16_t CodePages::decode(int codePage, unsigned char lead, unsigned char trail) {
     Page* page = find(codePage);
     const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    return page ? convert(page->converter, bytes, 2) : u'\uFFFD';
+    return page ? nonAscii(convert(page->converter, bytes, 2)) : u'\uFFFD';
 }
 
 CodePages::Page* CodePages::find(int codePage) {
@@ -183,7 +190,7 @@ CodePages::Page* CodePages::find(int codePage) {
         const char single = static_cast<char>(byte);
         page.high[byte - 0x80] = isLeadByte(codePage, static_cast<unsigned char>(byte))
                                      ? u'\uFFFD'
-                                     : convert(page.converter, &single, 1);
+                                     : nonAscii(convert(page.converter, &single, 1));
     }
     return &page;
 }
