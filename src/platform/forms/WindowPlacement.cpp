@@ -72,10 +72,6 @@ std::optional<QMargins> WindowPlacement::knownFrame(Qt::WindowFlags kind) const 
     return known->second;
 }
 
-bool WindowPlacement::isWaiting(const QWidget& window) const {
-    return waiting_.count(&window) != 0;
-}
-
 void WindowPlacement::forget(const QWidget& window) {
     waiting_.erase(&window);
     guessed_.erase(&window);

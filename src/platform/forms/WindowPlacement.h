@@ -47,12 +47,10 @@ public:
     void showingAgain(QWidget& window);
     // The window goes for good, or before it was mapped: `map` never runs.
     void forget(const QWidget& window);
-    bool isWaiting(const QWidget& window) const;
-
-    // The frame the window manager drew round the last window with these flags.
-    std::optional<QMargins> knownFrame(Qt::WindowFlags kind) const;
 
 private:
+    // The frame the window manager drew round the last window with these flags.
+    std::optional<QMargins> knownFrame(Qt::WindowFlags kind) const;
     struct Waiting;
     void frameHeard(QWindow* window);
     // The window was mapped, exposed or placed: true when it was placed by a guess.
