@@ -136,29 +136,27 @@ void KeyboardHandOver::keyboardMoved() {
         return;
     // The player turned to another window of the game (or the desktop did): the
     // hand-over is over, and what was typed for the new window is not sent there.
-    const QWindow* focused = QGuiApplication::focusWindow();
-    const QWidget* next = next_;
-    if (!focused || (next && focused == next->windowHandle()))
+    if (!turnedElsewhere())
         return;
-    for (const QPointer<QWidget>& leaving : leaving_) {
-        if (leaving && focused == leaving->windowHandle())
-            return;
-    }
     held_.clear();
     finish();
+}
+
+bool KeyboardHandOver::turnedElsewhere() const {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (!focused || (next_ && focused == next_->windowHandle()))
+        return false;
+    return std::none_of(leaving_.begin(), leaving_.end(), [focused](const QPointer<QWidget>& w) {
+        return w && focused == w->windowHandle();
+    });
 }
 
 void KeyboardHandOver::timedOut() {
     // Unless the player has turned to another window, the new window asks again once the
     // old one has gone, so that the keyboard does not stay with whichever window the
     // desktop picks in between; what was typed meanwhile reaches it once it has it.
-    const QWindow* focused = QGuiApplication::focusWindow();
+    const bool elsewhere = turnedElsewhere();
     const QPointer<QWidget> next = next_;
-    bool elsewhere = focused && !(next && focused == next->windowHandle());
-    for (const QPointer<QWidget>& leaving : leaving_) {
-        if (leaving && focused == leaving->windowHandle())
-            elsewhere = false;
-    }
     finish();
     if (elsewhere)
         held_.clear();

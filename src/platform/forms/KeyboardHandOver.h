@@ -64,6 +64,8 @@ private:
     // The window shown last has the keyboard, for real.
     bool nextHasKeyboard() const;
     void keyboardMoved();
+    // Another window than the new one and those leaving has the keyboard, by Qt's word.
+    bool turnedElsewhere() const;
     void timedOut();
     // Ends the hand-over; the keys held go to the new window when it has the keyboard.
     void end(bool replayKeys);
