@@ -197,15 +197,10 @@ std::optional<QString> frmAbout::sysInfoProgram() {
     }
     if (GetKeyValue(registry, registry::kLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location",
                     "MSINFO", SysInfoPath)) {
-        // A folder: the program is in it. The system's own separator, always one
-        // more, even after a folder text that ends with one.
-#if defined(Q_OS_WIN)
-        const QString separator = QStringLiteral("\\");
-#else
-        const QString separator = QStringLiteral("/");
-#endif
+        // A folder: the program is in it, after one more '/', even after a folder text
+        // that ends with one.
         const QString program =
-            QString::fromLocal8Bit(SysInfoPath) + separator + QStringLiteral("MSINFO32.EXE");
+            QString::fromLocal8Bit(SysInfoPath) + QStringLiteral("/MSINFO32.EXE");
         if (!services.files->isVisibleFile(program))
             return std::nullopt;
         return program;

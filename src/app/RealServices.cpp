@@ -20,9 +20,7 @@ Services realServices() {
     static DiskFileSystem files;
     static TimeSeededRandom random;
     static DetachedProgramStarter programs;
-#if defined(Q_OS_UNIX)
     static LinuxRegistry registry = LinuxRegistry::fromEnvironment();
-#endif
     Services services;
     services.messages = &messages;
     services.launcher = &launcher;
@@ -30,9 +28,7 @@ Services realServices() {
     services.files = &files;
     services.random = &random;
     services.programs = &programs;
-#if defined(Q_OS_UNIX)
     services.registry = &registry;
-#endif
     services.executableFolder = [] { return gamefolder::folder(); };
     services.quit = [](int code) { QCoreApplication::exit(code); };
     return services;

@@ -19,11 +19,9 @@
 #include <tuple>
 #include <utility>
 
-#ifdef __GLIBC__
 #include <malloc.h>
 
 using namespace forms;
-#endif
 
 namespace {
 // The desktop entry the game is installed with: on Wayland the window's app id, which
@@ -117,12 +115,10 @@ void configureApplication(QApplication&) {
 
 int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& registerWindows,
             const std::function<void(QApplication&)>& beforeStart) {
-#ifdef __GLIBC__
     // Memory freed at the top of the heap goes back to the system once 64 KiB of it lie
     // there, not only past the allocator's own threshold, which grows with every big
     // picture freed: a closed window's pictures leave the game's resident memory.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024);
-#endif
     switch (requestOf(argc, argv)) {
     case Request::Usage:
         std::fputs(kUsage, stdout);

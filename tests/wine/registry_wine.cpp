@@ -3,8 +3,8 @@
 // key of its own below HKEY_LOCAL_MACHINE, reads it back through GetKeyValue, and
 // prints the statuses the registry gave for every case. Exits 0 when every case holds.
 
+#include "WindowsRegistry.h"
 #include "about/RegistryReader.h"
-#include "platform/services/WindowsRegistry.h"
 
 #include <windows.h>
 

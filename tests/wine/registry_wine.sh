@@ -21,7 +21,7 @@ mkdir -p "$work"
 # Static, so the program needs no MinGW runtime DLLs inside the prefix.
 "$compiler" -std=c++20 -Wall -Wextra -Werror -O1 -static -I"$source_dir/src" \
     "$source_dir/tests/wine/registry_wine.cpp" "$source_dir/src/about/RegistryReader.cpp" \
-    "$source_dir/src/platform/services/WindowsRegistry.cpp" -ladvapi32 -o "$work/registry_wine.exe"
+    "$source_dir/tests/wine/WindowsRegistry.cpp" -ladvapi32 -o "$work/registry_wine.exe"
 
 export WINEPREFIX=$work/prefix
 # err+module still reports a DLL that fails to load, which plain -all would hide.

@@ -6,11 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
 #include <iconv.h>
-#endif
 
 namespace rtf {
 namespace {
@@ -23,22 +19,12 @@ constexpr char16_t kWindows1252High[32] = {
 // Documents use a handful of code pages; past that many, damage gets Windows-1252.
 constexpr std::size_t kMaxPages = 16;
 
-#ifdef Q_OS_WIN
-using Converter = int;
-Converter invalid() {
-    return 0;
-}
-#else
 using Converter = iconv_t;
 Converter invalid() {
     return reinterpret_cast<iconv_t>(-1);
 }
-#endif
 
 Converter openConverter(int codePage) {
-#ifdef Q_OS_WIN
-    return IsValidCodePage(static_cast<UINT>(codePage)) ? codePage : invalid();
-#else
     QByteArray name;
     if (codePage == 10000)
         name = "MACINTOSH";
@@ -49,16 +35,9 @@ Converter openConverter(int codePage) {
     else
         return invalid();
     return iconv_open("UTF-8", name.constData());
-#endif
 }
 
 char16_t convert(Converter converter, const char* bytes, int size) {
-#ifdef Q_OS_WIN
-    wchar_t out[2];
-    const int made = MultiByteToWideChar(static_cast<UINT>(converter), MB_ERR_INVALID_CHARS, bytes,
-                                         size, out, 2);
-    return made == 1 ? static_cast<char16_t>(out[0]) : u'\uFFFD';
-#else
     char in[2];
     std::copy(bytes, bytes + size, in);
     char out[8];
@@ -71,7 +50,6 @@ char16_t convert(Converter converter, const char* bytes, int size) {
         return u'\uFFFD';
     const QString text = QString::fromUtf8(out, to - out);
     return text.size() == 1 ? text[0].unicode() : u'\uFFFD';
-#endif
 }
 
 // What bytes above 0x7F stand for. A code page that reads any of them as ASCII (an EBCDIC
@@ -153,11 +131,9 @@ struct CodePages::Page {
 CodePages::CodePages() = default;
 
 CodePages::~CodePages() {
-#ifndef Q_OS_WIN
     for (const Page& page : pages_)
         if (page.converter != invalid())
             iconv_close(page.converter);
-#endif
 }
 
 char16_t CodePages::decode(int codePage, unsigned char byte) {

@@ -18,9 +18,8 @@ int codePageOfCharset(int charset);
 // Double-byte code pages start a character with one of these bytes.
 bool isLeadByte(int codePage, unsigned char byte);
 
-// Decodes the code pages other than Windows-1252 with the system's converters: glibc's
-// iconv here, the code page functions on Windows. Single-byte code pages are decoded
-// once into a table of their upper half; double-byte characters are decoded one by one.
+// Decodes the code pages other than Windows-1252 with glibc's iconv. Single-byte code pages are
+// decoded once into a table of their upper half; double-byte characters are decoded one by one.
 class CodePages {
 public:
     CodePages();

@@ -1,21 +1,15 @@
 #include "DesktopLauncher.h"
 
 #include "GameFolder.h"
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include "ProgramSearch.h"
-#endif
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
-#include <QUrl>
 
 #include <cstdlib>
 #include <string>
 
 void DesktopLauncher::LaunchTarget(const QString& target) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The target goes to xdg-open as one argument: no shell ever sees it, so an '&'
     // or a quote in an address reaches the browser whole. xdg-open itself is looked for
     // as the system information program is, in the absolute folders of PATH only: a
@@ -28,11 +22,4 @@ void DesktopLauncher::LaunchTarget(const QString& target) {
     }
     QProcess::startDetached(QFile::decodeName(xdgOpen.c_str()),
                             {gamefolder::forAnotherProgram(target)});
-#else
-    const QUrl url = target.contains(QStringLiteral("://")) ||
-                             target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)
-                         ? QUrl(target)
-                         : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
-#endif
 }

@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(Q_OS_UNIX)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 
 namespace {
 // An unchanged file is compared with what is held a piece at a time, small enough to
@@ -24,7 +22,6 @@ constexpr qint64 kComparePiece = 256 * 1024;
 // take one in 2 MiB.
 QByteArray contentBuffer(qint64 size) {
     QByteArray buffer(size, Qt::Uninitialized);
-#if defined(MADV_HUGEPAGE)
     constexpr qint64 kWorthIt = 8 * 1024 * 1024;
     if (size >= kWorthIt) {
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -34,7 +31,6 @@ QByteArray contentBuffer(qint64 size) {
         if (last > first)
             madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
-#endif
     return buffer;
 }
 

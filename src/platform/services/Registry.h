@@ -1,8 +1,9 @@
 #pragma once
 // The three registry operations the registry value reader needs, shaped like the
-// platform's ANSI functions so one reader runs on every adapter: the real registry on
-// Windows, a stand-in elsewhere, a fake in the tests. Plain C++, no Qt: the Windows
-// adapter is also built on its own with a cross compiler.
+// platform's ANSI functions so one reader runs on every adapter: the stand-in the game
+// uses on Linux (LinuxRegistry), a fake in the tests, and the real registry of Windows
+// for the Wine test alone (tests/wine/WindowsRegistry). Plain C++, no Qt: the Windows
+// adapter is built on its own with a cross compiler.
 
 #include <cstdint>
 #include <string>

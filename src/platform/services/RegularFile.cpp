@@ -1,14 +1,11 @@
 #include "RegularFile.h"
 
-#if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 bool openRegularFile(QFile& file, const QString& path) {
     constexpr QIODevice::OpenMode kMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-#if defined(Q_OS_UNIX)
     const int handle =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0)
@@ -21,8 +18,4 @@ bool openRegularFile(QFile& file, const QString& path) {
         return false;
     }
     return true;
-#else
-    file.setFileName(path);
-    return file.open(kMode);
-#endif
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The registry of Windows, through the ANSI functions of advapi32.
+// The registry of Windows, through the ANSI functions of advapi32. The game itself, a
+// Linux program, never uses it: only the Wine test builds it (registry_wine.sh).
 
-#include "Registry.h"
+#include "platform/services/Registry.h"
 
 class WindowsRegistry : public Registry {
 public:
