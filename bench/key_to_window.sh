@@ -12,7 +12,9 @@
 # none, unless named. The time runs from the moment wm_watch (BUILD_DIR/tests/wm_watch)
 # is ready, just before xdotool presses the key, to the moment it first finds the window
 # mapped; it looks every millisecond. A run that does not reach the About box within a
-# minute gives no figure ("-"). The figures are reported, never enforced.
+# minute gives no figure ("-"). The figures are reported, never enforced. It needs no
+# benchmark program: BUILD_DIR is an ordinary build with its tests (BUILD_TESTING on, the
+# default), which make wm_watch.
 set -euo pipefail
 
 usage() {
@@ -36,6 +38,7 @@ done
 [ ${#wms[@]} -gt 0 ] || wms=(openbox kwin_x11 mutter xfwm4 fluxbox icewm i3 twm none)
 here=$(cd "$(dirname "$0")" && pwd)
 watch=$build_dir/tests/wm_watch
+[ -x "$watch" ] || { echo "$watch is missing: build BUILD_DIR with its tests (BUILD_TESTING on) and Xvfb installed" >&2; exit 2; }
 games=("$build_dir/Stumpline")
 [ -z "$before" ] || games=("$before" "${games[@]}")
 out=$build_dir/bench-key-to-window.txt

@@ -7,6 +7,8 @@
 #
 #   bench/startup.sh BUILD_DIR [RUNS] [--offscreen]
 #
+# BUILD_DIR is a build configured with -DSTUMPLINE_BENCHMARKS=ON: the benchmark programs
+# are built only when asked for.
 # RUNS defaults to 20 per program. The programs run on a private Xvfb screen
 # (1280x1024x24) unless --offscreen asks for Qt's offscreen platform instead.
 # The table is printed and written, with every run's figures, to

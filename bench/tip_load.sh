@@ -8,6 +8,9 @@
 #   ordinary lines  MB megabytes of ~65-byte lines ended by CR LF
 #
 #     bench/tip_load.sh BUILD_DIR [MB] [RUNS]      (200 MB and 5 runs by default)
+#
+# BUILD_DIR is a build configured with -DSTUMPLINE_BENCHMARKS=ON: the benchmark programs
+# are built only when asked for.
 set -euo pipefail
 build=${1:?usage: bench/tip_load.sh BUILD_DIR [MB] [RUNS]}
 megabytes=${2:-200}

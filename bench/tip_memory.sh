@@ -2,6 +2,11 @@
 # Memory held by a tip list after many matches with an unchanged tip file, against
 # after one match, in one process; plus the peak of the whole run next to a run of a
 # single match, both measured by /usr/bin/time.
+#
+#   bench/tip_memory.sh BUILD_DIR [MATCHES] [LINES]     (1,000 and 10,000 by default)
+#
+# BUILD_DIR is a build configured with -DSTUMPLINE_BENCHMARKS=ON: the benchmark programs
+# are built only when asked for.
 set -euo pipefail
 build=${1:?usage: bench/tip_memory.sh BUILD_DIR [matches] [lines]}
 matches=${2:-1000}

@@ -7,7 +7,8 @@
 #   bench/tour_memory.sh BUILD_DIR [RUNS] [MATCHES]
 #
 # RUNS defaults to 5, MATCHES to 3. The target (tour at most 10 MiB above the bare
-# window) is reported, never enforced.
+# window) is reported, never enforced. BUILD_DIR is a build configured with
+# -DSTUMPLINE_BENCHMARKS=ON: the benchmark programs are built only when asked for.
 set -euo pipefail
 build=$(cd "${1:?usage: bench/tour_memory.sh BUILD_DIR [RUNS] [MATCHES]}" && pwd)
 runs=${2:-5}
