@@ -31,6 +31,8 @@ stage() {
     times+=("$(printf '%-34s %3d:%02d' "$name" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)))")
 }
 
+# The benchmark programs as build/ was configured: off unless asked for there, as no test
+# needs them.
 plain_build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
         cmake --build build &&
