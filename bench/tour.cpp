@@ -152,7 +152,9 @@ int main(int argc, char* argv[]) {
     int idle = 0;
     bool busy = false;
     QTimer driver;
-    return runGame(argc, argv, registerWindows, [&](QApplication&) {
+    // The tour's own argument is not the game's: the game refuses what it does not know.
+    int gameArgc = 1;
+    return runGame(gameArgc, argv, registerWindows, [&](QApplication&) {
         QObject::connect(&driver, &QTimer::timeout, [&] {
             // "Good!" and the other message boxes: take their default answer.
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

@@ -52,26 +52,56 @@ Request requestOf(int argc, char* argv[]) {
     return Request::Play;
 }
 
+// The exit status for a command line the game does not understand, as getopt programs
+// give it.
+constexpr int kUsageError = 2;
+
 constexpr const char* kUsage =
     "Usage: stumpline [--help] [--version]\n"
     "The Wicketvale, a light-hearted cricket simulator for the desktop.\n"
     "Started without options, it opens the game on the desktop.\n"
+    "It also takes the options of every Qt program, such as -platform and -display.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n";
 
 // Qt 6.4's QGuiApplication ends the program with qFatal() (abort, exit status 134)
-// when no platform plugin can start, which is what a missing or unreachable display
-// comes to, after several lines about plugins and reinstalling. While the application
-// is made, its messages are held back; should it fail, the player reads one line
-// instead and the game exits with status 1. The messages of a start that worked are
+// when no platform plugin can start. While the application is made, its messages are
+// held back; should it fail, the game exits with status 1 after saying why. When the
+// platform's plugin was there but could not start, which for the desktop's platforms
+// means no display could be opened, the player reads one line of ours instead of
+// several about plugins and reinstalling; any other failure (a platform that does not
+// exist, say) is passed on in Qt's own words. The messages of a start that worked are
 // passed on as they came.
 QtMessageHandler previousHandler = nullptr;
 QList<std::tuple<QtMsgType, QByteArray, QString>> heldMessages;
 
+// What QGuiApplicationPrivate::createPlatformIntegration (Qt 6.4) logs, at info level in
+// qt.qpa.plugin, for a plugin that loaded but could not make its integration.
+bool platformFoundButNotStarted() {
+    for (const auto& [type, category, message] : std::as_const(heldMessages)) {
+        if (category == "qt.qpa.plugin" &&
+            message.contains(QLatin1String("even though it was found")))
+            return true;
+    }
+    return false;
+}
+
 void holdMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs("stumpline: cannot open a display; start the game on a desktop\n", stderr);
+        if (platformFoundButNotStarted()) {
+            std::fputs("stumpline: cannot open a display; start the game on a desktop\n", stderr);
+        } else {
+            for (const auto& [heldType, category, text] : std::as_const(heldMessages)) {
+                if (heldType == QtDebugMsg || heldType == QtInfoMsg)
+                    continue;
+                const QMessageLogContext heldContext(nullptr, 0, nullptr, category.constData());
+                std::fputs(qPrintable(qFormatLogMessage(heldType, heldContext, text)), stderr);
+                std::fputc('\n', stderr);
+            }
+            std::fputs(qPrintable(message.trimmed()), stderr);
+            std::fputc('\n', stderr);
+        }
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -141,6 +171,14 @@ int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& regi
     previousHandler = qInstallMessageHandler(holdMessages);
     QApplication app(argc, argv);
     passHeldMessagesOn();
+    // Whatever Qt leaves of the command line once it has taken its own options (-platform,
+    // -display, -style and the rest) is nothing the game knows.
+    if (argc > 1) {
+        const char* unknown = argv[1];
+        std::fprintf(stderr, "stumpline: %s '%s'; 'stumpline --help' shows the usage\n",
+                     unknown[0] == '-' ? "unknown option" : "unexpected argument", unknown);
+        return kUsageError;
+    }
     // Programs the game starts (the browser, the system information program) choose
     // their platform for themselves.
     if (choseXWayland)

@@ -225,8 +225,30 @@ expect_command_line 1 "" "stumpline: cannot open a display; start the game on a 
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:987 "$game_exe"
 echo "PASS: --help and --version print and exit; no display is one line and exit 1"
 
+# A platform that does not exist is not a missing display: Qt's own words reach the
+# player, and the game still exits with 1.
+rc=0
+timeout 20 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game_exe" -platform nosuch \
+    >"$work/cli.out" 2>"$work/cli.err" || rc=$?
+[ "$rc" -eq 1 ] || fail "'-platform nosuch' ended with $rc, not 1: $(cat "$work/cli.err")"
+grep -qF 'Could not find the Qt platform plugin "nosuch"' "$work/cli.err" ||
+    fail "'-platform nosuch' did not pass on what Qt said: $(cat "$work/cli.err")"
+! grep -q 'cannot open a display' "$work/cli.err" ||
+    fail "'-platform nosuch' blamed the display: $(cat "$work/cli.err")"
+echo "PASS: an unknown platform is reported in Qt's words"
+
 start_desktop
 echo "Desktop on $DISPLAY; screenshots in $shots"
+# What neither the game nor Qt knows is named, with the way to the usage, before any
+# window opens. Qt's options are taken and the game refuses only the rest.
+for arguments in "--bogus" "-style windows --bogus" "-display $DISPLAY --bogus"; do
+    # shellcheck disable=SC2086 # one word per option
+    expect_command_line 2 "" "stumpline: unknown option '--bogus'; 'stumpline --help' shows the usage" \
+        "$game_exe" $arguments
+done
+expect_command_line 2 "" "stumpline: unexpected argument 'MATCH.TXT'; 'stumpline --help' shows the usage" \
+    "$game_exe" MATCH.TXT
+echo "PASS: an unknown option or argument is named, with exit 2"
 run_scenario "splash alone, a click opens the money dialog" scenario_splash_click
 run_scenario "money refused, then taken" scenario_money
 run_scenario "money again: typing reaches the box after a click on Start" scenario_money_again
