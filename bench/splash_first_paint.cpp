@@ -3,7 +3,7 @@
 
 #include "FirstPaintProbe.h"
 
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 #include "app/Startup.h"
 
 #include <QApplication>

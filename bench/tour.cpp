@@ -5,7 +5,7 @@
 //   bench_tour [MATCHES]      every window, MATCHES matches (3 when left out), then quit
 //   bench_tour main           stop as soon as the main window is on the screen
 
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 #include "app/Startup.h"
 #include "platform/forms/Form.h"
 

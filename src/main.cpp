@@ -1,4 +1,4 @@
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 #include "app/Startup.h"
 
 int main(int argc, char* argv[]) {

@@ -4,10 +4,10 @@
 #include "platform/services/DesktopLauncher.h"
 #include "platform/services/DiskFileSystem.h"
 #include "platform/services/GameFolder.h"
-#include "platform/services/LinuxRegistry.h"
 #include "platform/services/ProgramStarter.h"
 #include "platform/services/RandomSource.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/services/SystemInfoSearch.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,7 @@ Services realServices() {
     static DiskFileSystem files;
     static TimeSeededRandom random;
     static DetachedProgramStarter programs;
-    static LinuxRegistry registry = LinuxRegistry::fromEnvironment();
+    static SystemInfoSearch registry = SystemInfoSearch::fromEnvironment();
     Services services;
     services.messages = &messages;
     services.launcher = &launcher;

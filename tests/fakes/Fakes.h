@@ -2,7 +2,7 @@
 // Fake services for the window tests: scripted answers, recorded launches.
 
 #include "FakeRegistry.h"
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 #include "app/Navigator.h"
 #include "platform/forms/Accessibility.h"
 #include "platform/forms/Design.h"

@@ -1,7 +1,7 @@
 #include "about/RegistryReader.h"
 #include "fakes/FakeRegistry.h"
-#include "platform/services/LinuxRegistry.h"
 #include "platform/services/ProgramSearch.h"
+#include "platform/services/SystemInfoSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +239,7 @@ void TestRegistry::linuxFindsProgram() {
     for (const QString& folder : folders)
         searchPath << root.path() + '/' + folder;
 
-    LinuxRegistry adapter(searchPath.join(':').toStdString());
+    SystemInfoSearch adapter(searchPath.join(':').toStdString());
     std::string path = "earlier";
     const bool found = GetKeyValue(adapter, registry::kLocalMachine, kInformationKey, "PATH", path);
     QCOMPARE(found, !expected.isEmpty());
@@ -323,7 +323,7 @@ void TestRegistry::linuxAnswersOnlyTheInformationPath() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     makeFile(folder.filePath("hardinfo"), true);
-    LinuxRegistry adapter(folder.path().toStdString());
+    SystemInfoSearch adapter(folder.path().toStdString());
     std::string path = "earlier";
     const std::int32_t keyRoot = root;
     QCOMPARE(GetKeyValue(adapter, keyRoot, key.toStdString(), value.toStdString(), path), answered);
@@ -338,11 +338,11 @@ void TestRegistry::linuxPathTooLongForTheReader() {
     while (folder.size() < 1100)
         folder += '/' + QString(200, u'd');
     makeFile(folder + "/cpu-x", true);
-    LinuxRegistry adapter(folder.toStdString());
+    SystemInfoSearch adapter(folder.toStdString());
     std::string path = "earlier";
     QVERIFY(!GetKeyValue(adapter, registry::kLocalMachine, kInformationKey, "PATH", path));
     QCOMPARE(path, std::string());
-    QCOMPARE(findProgram(folder.toStdString(), LinuxRegistry::kSystemInformationPrograms),
+    QCOMPARE(findProgram(folder.toStdString(), SystemInfoSearch::kSystemInformationPrograms),
              (folder + "/cpu-x").toStdString());
 }
 

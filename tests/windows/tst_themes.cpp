@@ -7,7 +7,7 @@
 // Run with STUMPLINE_DESKTOP naming one of the palettes; the style of that desktop is the
 // one its name says (Fusion where the desktop's own style is not installed).
 
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 #include "app/Navigator.h"
 #include "app/Startup.h"
 #include "fakes/Fakes.h"

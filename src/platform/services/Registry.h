@@ -1,7 +1,7 @@
 #pragma once
 // The three registry operations the registry value reader needs, shaped like the
 // platform's ANSI functions so one reader runs on every adapter: the stand-in the game
-// uses on Linux (LinuxRegistry), a fake in the tests, and the real registry of Windows
+// uses on Linux (SystemInfoSearch), a fake in the tests, and the real registry of Windows
 // for the Wine test alone (tests/wine/WindowsRegistry). Plain C++, no Qt: the Windows
 // adapter is built on its own with a cross compiler.
 

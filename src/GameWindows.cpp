@@ -1,5 +1,5 @@
 // The composition of the game: the one place that knows every window it has.
-#include "WindowRegistry.h"
+#include "GameWindows.h"
 
 #include "about/frmAbout.h"
 #include "about/frmEgg.h"

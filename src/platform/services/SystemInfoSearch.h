@@ -1,5 +1,6 @@
 #pragma once
-// Linux has no registry. This stand-in answers the one value the About box's system
+// The search of PATH for the system information program, in the registry's shape. Linux
+// has no registry: this stand-in answers the one value the About box's system
 // information button looks for first, the path of the system information program, with
 // the first such program it finds on PATH; every other key fails to open, as a missing
 // key does.
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class LinuxRegistry : public Registry {
+class SystemInfoSearch : public Registry {
 public:
     // Programs Debian 12 ships that show the system's information, the first found
     // wins: KDE's info centre (package kinfocenter), HardInfo (hardinfo) and CPU-X
@@ -18,10 +19,10 @@ public:
     static const std::vector<std::string> kSystemInformationPrograms;
 
     // `searchPath` is the text of PATH, searched as findProgram (ProgramSearch.h) does.
-    explicit LinuxRegistry(std::string searchPath,
-                           std::vector<std::string> programs = kSystemInformationPrograms);
+    explicit SystemInfoSearch(std::string searchPath,
+                              std::vector<std::string> programs = kSystemInformationPrograms);
     // Searches this process's own PATH.
-    static LinuxRegistry fromEnvironment();
+    static SystemInfoSearch fromEnvironment();
 
     registry::Status RegOpenKeyExA(std::int32_t root, const std::string& subKey,
                                    std::uint32_t options, std::uint32_t samDesired,

@@ -1,4 +1,4 @@
-#include "LinuxRegistry.h"
+#include "SystemInfoSearch.h"
 
 #include "ProgramSearch.h"
 
@@ -24,20 +24,20 @@ bool sameName(const std::string& left, const std::string& right) {
 
 } // namespace
 
-const std::vector<std::string> LinuxRegistry::kSystemInformationPrograms = {"kinfocenter",
-                                                                            "hardinfo", "cpu-x"};
+const std::vector<std::string> SystemInfoSearch::kSystemInformationPrograms = {"kinfocenter",
+                                                                               "hardinfo", "cpu-x"};
 
-LinuxRegistry::LinuxRegistry(std::string searchPath, std::vector<std::string> programs)
+SystemInfoSearch::SystemInfoSearch(std::string searchPath, std::vector<std::string> programs)
     : searchPath_(std::move(searchPath)), programs_(std::move(programs)) {}
 
-LinuxRegistry LinuxRegistry::fromEnvironment() {
+SystemInfoSearch SystemInfoSearch::fromEnvironment() {
     const char* path = std::getenv("PATH");
-    return LinuxRegistry(path ? path : "");
+    return SystemInfoSearch(path ? path : "");
 }
 
-registry::Status LinuxRegistry::RegOpenKeyExA(std::int32_t root, const std::string& subKey,
-                                              std::uint32_t, std::uint32_t,
-                                              registry::Handle& result) {
+registry::Status SystemInfoSearch::RegOpenKeyExA(std::int32_t root, const std::string& subKey,
+                                                 std::uint32_t, std::uint32_t,
+                                                 registry::Handle& result) {
     if (root != registry::kLocalMachine || !sameName(subKey, kInformationKey))
         return registry::kNotFound;
     // Looked up at every open, so a program installed while the game runs is found.
@@ -49,9 +49,10 @@ registry::Status LinuxRegistry::RegOpenKeyExA(std::int32_t root, const std::stri
     return registry::kSuccess;
 }
 
-registry::Status LinuxRegistry::RegQueryValueExA(registry::Handle key, const std::string& valueName,
-                                                 std::uint32_t*, std::uint32_t& type,
-                                                 unsigned char* data, std::uint32_t& size) {
+registry::Status SystemInfoSearch::RegQueryValueExA(registry::Handle key,
+                                                    const std::string& valueName, std::uint32_t*,
+                                                    std::uint32_t& type, unsigned char* data,
+                                                    std::uint32_t& size) {
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end())
         return registry::kBadHandle;
@@ -70,6 +71,6 @@ registry::Status LinuxRegistry::RegQueryValueExA(registry::Handle key, const std
     return registry::kSuccess;
 }
 
-registry::Status LinuxRegistry::RegCloseKey(registry::Handle key) {
+registry::Status SystemInfoSearch::RegCloseKey(registry::Handle key) {
     return openKeys_.erase(key) == 1 ? registry::kSuccess : registry::kBadHandle;
 }
