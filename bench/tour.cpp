@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 using namespace forms;
@@ -72,6 +73,12 @@ QByteArray residentMemory() {
         if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
             figures += line.simplified() + ' ';
     }
+    // What the allocator holds, and how much of it is in use: the rest is freed memory
+    // it has not given back.
+    const struct mallinfo2 heap = mallinfo2();
+    figures += QByteArray("heap: ") + QByteArray::number(qulonglong(heap.arena / 1024)) +
+               " kB held, " + QByteArray::number(qulonglong(heap.uordblks / 1024)) +
+               " kB in use, " + QByteArray::number(qulonglong(heap.hblkhd / 1024)) + " kB mapped";
     return figures;
 }
 
