@@ -4,6 +4,9 @@
 //
 //   bench_tour [MATCHES]      every window, MATCHES matches (3 when left out), then quit
 //   bench_tour main           stop as soon as the main window is on the screen
+//
+// STUMPLINE_TOUR_VERBOSE=1 prints the resident memory at each step;
+// STUMPLINE_TOUR_SMAPS=FOLDER keeps the memory map of each step in FOLDER.
 
 #include "GameWindows.h"
 #include "app/Startup.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 using namespace forms;
@@ -69,7 +73,25 @@ QByteArray residentMemory() {
         if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
             figures += line.simplified() + ' ';
     }
+    // What the allocator holds, and how much of it is in use: the rest is freed memory
+    // it has not given back.
+    const struct mallinfo2 heap = mallinfo2();
+    figures += QByteArray("heap: ") + QByteArray::number(qulonglong(heap.arena / 1024)) +
+               " kB held, " + QByteArray::number(qulonglong(heap.uordblks / 1024)) +
+               " kB in use, " + QByteArray::number(qulonglong(heap.hblkhd / 1024)) + " kB mapped";
     return figures;
+}
+
+// A copy of the process's memory map with the resident size of every mapping, as the
+// kernel reports it, in FOLDER/NN-WINDOW.smaps, for finding where the memory goes.
+void keepMemoryMap(const QString& folder, std::size_t step, const char* window) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(QStringLiteral("%1/%2-%3.smaps")
+                   .arg(folder)
+                   .arg(step, 2, 10, QLatin1Char('0'))
+                   .arg(QLatin1String(window)));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
 }
 
 QWidget* control(QWidget* window, const char* name) {
@@ -148,6 +170,7 @@ int main(int argc, char* argv[]) {
     const int matches = argc > 1 && !stopAtMain ? std::atoi(argv[1]) : 3;
     const std::vector<Step> steps = tour(matches, stopAtMain);
     const bool verbose = qEnvironmentVariableIsSet("STUMPLINE_TOUR_VERBOSE");
+    const QString smapsFolder = qEnvironmentVariable("STUMPLINE_TOUR_SMAPS");
     std::size_t next = 0;
     int idle = 0;
     bool busy = false;
@@ -170,6 +193,8 @@ int main(int argc, char* argv[]) {
                 if (verbose)
                     std::fprintf(stderr, "tour: %-12s resident %s\n", step.window,
                                  residentMemory().constData());
+                if (!smapsFolder.isEmpty())
+                    keepMemoryMap(smapsFolder, next, step.window);
                 // Acted on from a fresh event, not inside this tick: a timer does not
                 // fire again while its handler runs, and a message box the action opens
                 // runs its own loop until the driver answers it.

@@ -29,11 +29,10 @@ set(STUMPLINE_RELEASE_MONTH "${_month_name} ${_year}")
 
 # --- The same package from the same sources ------------------------------------------
 
-# Every time stamp a build writes, in the resources rcc compiles (into the game and into
-# pictures@2x.rcc) and in the package, is the time of the last commit: two builds of one
-# commit give the same package byte for byte. SOURCE_DATE_EPOCH, when set, wins (a
-# distribution sets it from its changelog); outside a git checkout the release date at
-# noon stands in.
+# Every time stamp a build writes, in the resources rcc compiles into the game and in the
+# package, is the time of the last commit: two builds of one commit give the same package
+# byte for byte. SOURCE_DATE_EPOCH, when set, wins (a distribution sets it from its
+# changelog); outside a git checkout the release date at noon stands in.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(STUMPLINE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()

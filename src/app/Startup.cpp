@@ -160,8 +160,8 @@ int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& regi
     case Request::Play:
         break;
     }
-    // The tip files, the help page and the @2x pictures lie beside the executable; a game
-    // that cannot tell where that is would look for them in the root folder.
+    // The tip files and the help page lie beside the executable; a game that cannot tell
+    // where that is would look for them in the root folder.
     const QString folder = gamefolder::folder();
     if (folder.isEmpty()) {
         std::fputs("stumpline: cannot find the folder the game was started from\n", stderr);
@@ -186,7 +186,6 @@ int runGame(int& argc, char* argv[], const std::function<void(Navigator&)>& regi
     if (beforeStart)
         beforeStart(app);
     configureApplication(app);
-    design::registerLargePictures(folder);
     Navigator navigator(realServices());
     registerWindows(navigator);
     Module1::Main(navigator);

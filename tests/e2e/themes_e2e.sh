@@ -33,7 +33,6 @@ done
 prepare_game() {
     mkdir -p "$work/game"
     cp "$game_exe" "$work/game/"
-    [ ! -e "$game_dir/pictures@2x.rcc" ] || cp "$game_dir/pictures@2x.rcc" "$work/game/"
     printf 'A dry pitch, full of runs.\r\n' >"$work/game/MATCH.TXT"
     printf 'India won the toss and the match.\r\n' >"$work/game/RESULTS.TXT"
     themed_game="$work/game/$(basename "$game_exe")"

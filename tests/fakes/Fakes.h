@@ -120,9 +120,6 @@ struct FakeGame {
 
     FakeGame() {
         forms::accessibility::install();
-#ifdef STUMPLINE_LARGE_PICTURES_DIR
-        forms::design::registerLargePictures(QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR));
-#endif
         registerWindows(nav);
     }
 

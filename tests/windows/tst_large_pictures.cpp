@@ -1,116 +1,97 @@
-// The @2x pictures' file beside the game is taken only when it is the one built with
-// it: a damaged, truncated or swapped one gives the 1x pictures drawn bigger, never a
-// crash or a hang. On a screen scaled by 2 (QT_SCALE_FACTOR), in a process of its own:
-// the game opens that file once.
+// The @2x pictures, built into the game beside the 1x ones: which file a picture is read
+// from at each screen ratio, and on a screen scaled by 2 (QT_SCALE_FACTOR, in a process
+// of its own) the picture the game holds is the @2x one at the design's size.
 
-#include "fakes/PipeGuard.h"
 #include "platform/forms/Design.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QImageReader>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace forms;
-
-namespace {
-const QString kBuilt = QStringLiteral(STUMPLINE_LARGE_PICTURES_DIR "/pictures@2x.rcc");
-
-QByteArray builtContent() {
-    QFile file(kBuilt);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-} // namespace
 
 class TestLargePictures : public QObject {
     Q_OBJECT
 private slots:
-    void onlyTheFileBuiltWithTheGameIsTaken_data();
-    void onlyTheFileBuiltWithTheGameIsTaken();
-    void aPipeInItsPlaceIsNotWaitedFor();
-    void aDamagedFileGivesTheSmallPicturesDrawnBigger();
+    void theFileReadAtEachRatio_data();
+    void theFileReadAtEachRatio();
+    void everyPictureHasItsTwinBuiltIn();
+    void aScaledScreenHoldsTheTwinAtTheDesignSize_data();
+    void aScaledScreenHoldsTheTwinAtTheDesignSize();
 };
 
-void TestLargePictures::onlyTheFileBuiltWithTheGameIsTaken_data() {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("as built") << "none" << true;
-    // The header stays valid: only the tree and the data behind it are wrong.
-    QTest::newRow("one byte of the body changed") << "byte" << false;
-    QTest::newRow("the body random") << "random" << false;
-    QTest::newRow("cut short") << "truncate" << false;
-    QTest::newRow("one byte more") << "append" << false;
-    QTest::newRow("a folder") << "folder" << false;
-    QTest::newRow("missing") << "missing" << false;
+void TestLargePictures::theFileReadAtEachRatio_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("read");
+    const QString ok = QStringLiteral(":/pictures/button_ok.jpg");
+    const QString okTwin = QStringLiteral(":/pictures/button_ok@2x.jpg");
+    // An unscaled screen never looks at the twin.
+    QTest::newRow("1") << ok << 1.0 << ok;
+    QTest::newRow("below 1") << ok << 0.5 << ok;
+    // Any scaled screen takes it, and draws it down when its ratio is less than 2.
+    QTest::newRow("1.25") << ok << 1.25 << okTwin;
+    QTest::newRow("1.5") << ok << 1.5 << okTwin;
+    QTest::newRow("2") << ok << 2.0 << okTwin;
+    QTest::newRow("3") << ok << 3.0 << okTwin;
+    QTest::newRow("a palette picture")
+        << ":/pictures/flag_india.gif" << 2.0 << ":/pictures/flag_india@2x.gif";
+    QTest::newRow("the pointer") << ":/pictures/pointer_hand.png" << 2.0
+                                 << ":/pictures/pointer_hand@2x.png";
+    // Without a twin the picture itself is read, whatever the ratio.
+    QTest::newRow("no twin") << ":/documents/readme.rtf" << 2.0 << ":/documents/readme.rtf";
+    QTest::newRow("no twin, no dot") << ":/pictures/button_ok" << 2.0 << ":/pictures/button_ok";
 }
 
-void TestLargePictures::onlyTheFileBuiltWithTheGameIsTaken() {
-    QFETCH(QString, change);
-    QFETCH(bool, taken);
-    QByteArray content = builtContent();
-    QVERIFY(content.size() > 1024);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("pictures@2x.rcc"));
-    if (change == QLatin1String("byte")) {
-        content[content.size() / 2] = char(content[content.size() / 2] ^ 0x55);
-    } else if (change == QLatin1String("random")) {
-        for (qsizetype i = 64; i < content.size(); ++i)
-            content[i] = char(QRandomGenerator::global()->bounded(256));
-    } else if (change == QLatin1String("truncate")) {
-        content.chop(content.size() / 3);
-    } else if (change == QLatin1String("append")) {
-        content.append('\0');
+void TestLargePictures::theFileReadAtEachRatio() {
+    QFETCH(QString, path);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, read);
+    QCOMPARE(design::pictureFile(path.toLatin1().constData(), ratio), read);
+}
+
+// Each picture of the game comes with a twin of twice its pixels, under the same name
+// with @2x, in the game's own resources.
+void TestLargePictures::everyPictureHasItsTwinBuiltIn() {
+    const QStringList names = QDir(QStringLiteral(":/pictures")).entryList();
+    int pictures = 0;
+    for (const QString& name : names) {
+        if (name.contains(QLatin1String("@2x")))
+            continue;
+        QString twin = name;
+        twin.insert(twin.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QVERIFY2(names.contains(twin), qPrintable(name + QStringLiteral(" has no @2x twin")));
+        const QSize size = QImageReader(QStringLiteral(":/pictures/") + name).size();
+        QCOMPARE(QImageReader(QStringLiteral(":/pictures/") + twin).size(), size * 2);
+        ++pictures;
     }
-    if (change == QLatin1String("folder"))
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("pictures@2x.rcc")));
-    else if (change != QLatin1String("missing"))
-        QVERIFY(write(path, content));
-    const std::optional<QByteArray> read = design::readLargePictures(path);
-    QCOMPARE(read.has_value(), taken);
-    if (taken)
-        QCOMPARE(*read, builtContent());
+    QVERIFY(pictures > 0);
+    QCOMPARE(names.size(), 2 * pictures);
 }
 
-void TestLargePictures::aPipeInItsPlaceIsNotWaitedFor() {
-    QTemporaryDir folder;
-    const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("pictures@2x.rcc")));
-    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
-    std::optional<QByteArray> read;
-    QVERIFY(returnsWithoutAWriter(
-        pipe, [&] { read = design::readLargePictures(QFile::decodeName(pipe)); }));
-    QVERIFY(!read);
+void TestLargePictures::aScaledScreenHoldsTheTwinAtTheDesignSize_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("photograph") << ":/pictures/button_ok.jpg";
+    QTest::newRow("palette picture") << ":/pictures/flag_india.gif";
+    QTest::newRow("with transparency") << ":/pictures/pointer_hand.png";
 }
 
-// The game starts on a scaled screen with a damaged file beside it (a valid header, a
-// tree pointing past its end): it says so once, and every picture is the 1x one, which
-// painting draws bigger.
-void TestLargePictures::aDamagedFileGivesTheSmallPicturesDrawnBigger() {
-    QByteArray content = builtContent();
-    QVERIFY(content.size() > 1024);
-    // The header's offset of the tree (bytes 8 to 11, big-endian) points at the last
-    // bytes of the file, so that reading the tree runs past its end.
-    const auto tree = quint32(content.size() - 2);
-    for (int i = 0; i < 4; ++i)
-        content[8 + i] = char(tree >> (24 - 8 * i));
-    QTemporaryDir folder;
-    QVERIFY(write(folder.filePath(QStringLiteral("pictures@2x.rcc")), content));
-    QVERIFY(qGuiApp->devicePixelRatio() > 1);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("is not the file this game was built")));
-    design::registerLargePictures(folder.path());
-    const QImage picture = design::loadPictureImage(":/pictures/button_ok.jpg");
-    QCOMPARE(picture, QImage(QStringLiteral(":/pictures/button_ok.jpg")));
-    QVERIFY(!picture.isNull());
+// At a ratio of exactly 2 the twin's own pixels are held, unchanged, and laid out at
+// the 1x picture's size.
+void TestLargePictures::aScaledScreenHoldsTheTwinAtTheDesignSize() {
+    QFETCH(QString, path);
+    QCOMPARE(qGuiApp->devicePixelRatio(), 2.0);
+    QString twin = path;
+    twin.insert(twin.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+    const QByteArray name = path.toLatin1();
+    const QImage held = design::loadPictureImage(name.constData());
+    QCOMPARE(held, QImage(twin));
+    QCOMPARE(held.devicePixelRatio(), 2.0);
+    QCOMPARE(design::pictureSize(held), QImageReader(path).size());
+    const QPixmap shown = design::loadPicture(name.constData());
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    QCOMPARE(design::pictureSize(shown), QImageReader(path).size());
 }
 
 int main(int argc, char** argv) {

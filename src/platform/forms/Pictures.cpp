@@ -1,16 +1,9 @@
 #include "Pictures.h"
 
-#include "platform/services/RegularFile.h"
-
-#include "LargePicturesDigest.h"
-
-#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
-#include <QResource>
 
 #include <map>
 #include <string>
@@ -53,45 +46,8 @@ QPixmap forShowing(QImage image) {
     return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
-// The @2x pictures' file, opened the first time a scaled screen needs it: on an
-// unscaled one it is never touched at all.
-QString& largePicturesFile() {
-    static QString file;
-    return file;
-}
-
-// Opened once: the content is read into memory and checked first, so that a file that
-// is damaged, or rewritten or cut short beside the running game, never reaches the
-// resource system, which would trust it and read it where it lies.
-void openLargePictures() {
-    static bool tried = false;
-    static QByteArray held;
-    if (tried || largePicturesFile().isEmpty())
-        return;
-    tried = true;
-    std::optional<QByteArray> content = readLargePictures(largePicturesFile());
-    if (!content) {
-        qWarning("%s is not the file this game was built with: the 1x pictures are drawn "
-                 "bigger",
-                 qPrintable(largePicturesFile()));
-        return;
-    }
-    held = std::move(*content);
-    if (!QResource::registerResource(reinterpret_cast<const uchar*>(held.constData())))
-        held.clear();
-}
-
 qreal screenRatio() {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
-// The file to read: the design's own at a ratio of 1, its @2x twin above that (Qt's
-// rule, the one window icons follow). An @2x file is read with a device pixel ratio
-// of 2, so it keeps the design's logical size.
-QString pictureFile(const char* path, qreal ratio) {
-    if (ratio > 1)
-        openLargePictures();
-    return qt_findAtNxFile(QString::fromLatin1(path), ratio);
 }
 
 // A picture with more pixels than the screen wants (the @2x one at 1.5) is drawn down
@@ -127,24 +83,18 @@ QImage loadPictureImage(const char* path) {
     return images.get(sharingKey(path, ratio), [&] { return readAtRatio(path, ratio); });
 }
 
-std::optional<QByteArray> readLargePictures(const QString& file) {
-    QFile opened;
-    if (!openRegularFile(opened, file) || opened.size() != kLargePicturesSize)
-        return std::nullopt;
-    QByteArray content = opened.read(kLargePicturesSize + 1);
-    if (content.size() != kLargePicturesSize)
-        return std::nullopt;
-    const QByteArray expected(reinterpret_cast<const char*>(kLargePicturesSha256),
-                              sizeof kLargePicturesSha256);
-    if (QCryptographicHash::hash(content, QCryptographicHash::Sha256) != expected)
-        return std::nullopt;
-    return content;
-}
-
-void registerLargePictures(const QString& folder) {
-    largePicturesFile() = folder + QStringLiteral("/pictures@2x.rcc");
-    if (screenRatio() > 1)
-        openLargePictures();
+// Qt's rule for an @Nx twin (qt_findAtNxFile in QIcon, Qt 6.4), for the one twin the
+// game has: above a ratio of 1 the @2x file is read when it exists. Qt reads a file whose
+// name ends in @2x with a device pixel ratio of 2 (QImageReader), so it keeps the
+// design's logical size.
+QString pictureFile(const char* path, qreal ratio) {
+    QString file = QString::fromLatin1(path);
+    if (ratio <= 1)
+        return file;
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    QString twin = file;
+    twin.insert(dot < 0 ? twin.size() : dot, QLatin1String("@2x"));
+    return QFile::exists(twin) ? twin : file;
 }
 
 QPixmap loadPictureAtSize(const char* path, QSize size, qreal devicePixelRatio) {

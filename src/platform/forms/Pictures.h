@@ -2,15 +2,12 @@
 // The game's pictures: read from its resources with as many pixels as the screen shows,
 // shared while in use, let go with the windows that show them.
 
-#include <QByteArray>
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QSize>
 #include <QString>
-
-#include <optional>
 
 class QLabel;
 class QWidget;
@@ -30,14 +27,9 @@ QSize pictureSize(const QImage& picture);
 
 // A mouse pointer made of a picture; the hot spot is in the design's pixels.
 QCursor pointerCursor(const char* path, QPoint hotSpot);
-// Makes the @2x pictures, kept in a resource file of their own in the given folder,
-// available beside the 1x ones built into the game, from the moment a scaled screen
-// first needs them. Without the file, every screen gets the 1x pictures.
-void registerLargePictures(const QString& folder);
-// The content of the @2x pictures' file when it is the one the game was built with: an
-// ordinary file of the size and SHA-256 built in. Anything else (damaged, truncated,
-// a named pipe, a folder) gives nothing, and every screen gets the 1x pictures.
-std::optional<QByteArray> readLargePictures(const QString& file);
+// The file a picture is read from at the screen's ratio: the design's own at 1, its
+// NAME@2x twin above that when there is one.
+QString pictureFile(const char* path, qreal ratio);
 
 // A picture decoded straight to the size it is shown at, for pictures stretched into a
 // box much smaller than themselves: the full-size picture is never held.

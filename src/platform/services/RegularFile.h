@@ -1,5 +1,5 @@
 #pragma once
-// Opening a file the game reads but does not own (a tip file, the @2x pictures) safely.
+// Opening a file the game reads but does not own (a tip file) safely.
 
 #include <QFile>
 #include <QString>
