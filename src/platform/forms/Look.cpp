@@ -101,6 +101,10 @@ public:
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
             return 0;
+        // Fusion opens a drop-down list as a menu over the box, in the menu's grey; the
+        // designs' lists drop below the box as a list, in the box's colours (ComboBox).
+        if (hint == SH_ComboBox_Popup)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
