@@ -1,6 +1,7 @@
 // The pages opened from the main window's menus, on fake services.
 
 #include "app/Module1.h"
+#include "app/Startup.h"
 #include "app/frmMain.h"
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
@@ -11,12 +12,14 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/RichTextBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 using namespace forms;
 
@@ -35,11 +38,14 @@ struct PagesGame : FakeGame {
 class TestPages : public QObject {
     Q_OBJECT
 private slots:
+    // The game's look and its stand-in fonts, as players get them.
+    void initTestCase() { configureApplication(*qApp); }
     void worldCupPageShowsItsDesign();
     void worldCupPageAnswersEnterButNotEscape();
     void everyLinkOpensItsOwnAddressOnADoubleClick();
     void linksCarryTheirDesign();
     void readmeKeepsItsPlaceUntilClosed();
+    void readmeLinesFitTheBox();
 };
 
 void TestPages::worldCupPageShowsItsDesign() {
@@ -232,6 +238,30 @@ void TestPages::readmeKeepsItsPlaceUntilClosed() {
     QVERIFY(!game.loaded(WindowKind::Readme));
     game.menu("mnuHelpReadme");
     QCOMPARE(child<RichTextBox>(readme, "rtf1")->verticalScrollBar()->value(), 0);
+}
+
+// Each line of the document is one line in the box, as written: none wraps onto a second.
+void TestPages::readmeLinesFitTheBox() {
+    PagesGame game;
+    game.menu("mnuHelpReadme");
+    auto* text = child<RichTextBox>(game.get<frmReadme>(), "rtf1");
+    QTextDocument* document = text->document();
+    document->documentLayout()->documentSize(); // lays out the whole document
+    QStringList wrapped;
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.next().isValid() && block.text().isEmpty())
+            break; // behind the last paragraph mark
+        ++lines;
+        if (block.layout()->lineCount() != 1)
+            wrapped << QStringLiteral("%1 lines: %2")
+                           .arg(block.layout()->lineCount())
+                           .arg(block.text());
+    }
+    QCOMPARE(lines, 79);
+    QVERIFY2(wrapped.isEmpty(), qPrintable(QStringLiteral("%1 lines wrap; the first: %2")
+                                               .arg(wrapped.size())
+                                               .arg(wrapped.value(0))));
 }
 
 QTEST_MAIN(TestPages)

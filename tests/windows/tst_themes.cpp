@@ -14,6 +14,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Look.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -33,6 +34,8 @@
 #include <map>
 
 using namespace forms;
+
+Q_DECLARE_METATYPE(WindowKind)
 
 namespace {
 constexpr WindowKind kEveryWindow[] = {
@@ -227,6 +230,8 @@ private slots:
     void everyTextStandsOutAsInTheDesigns_data();
     void everyTextStandsOutAsInTheDesigns();
     void noControlChangesSize();
+    void dropDownListsOpenInTheirBoxColours_data();
+    void dropDownListsOpenInTheirBoxColours();
 
 private:
     Measures onDesktop_;
@@ -272,6 +277,94 @@ void TestThemes::noControlChangesSize() {
         QCOMPARE(onDesktop_.geometry.at(control), rect);
     }
     QCOMPARE(onDesktop_.geometry.size(), designLook().geometry.size());
+}
+
+void TestThemes::dropDownListsOpenInTheirBoxColours_data() {
+    QTest::addColumn<WindowKind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("opponents") << WindowKind::MatchType << QStringLiteral("cboMatch");
+    QTest::newRow("overs") << WindowKind::MOpt << QStringLiteral("cboOvers");
+    QTest::newRow("grounds") << WindowKind::MOpt << QStringLiteral("cboGround");
+}
+
+// The colour most pixels of the area have.
+QRgb commonest(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The strongest contrast any pixel of the area has against the given colour: the ink
+// of a text drawn on it.
+double strongestInk(const QImage& image, const QRect& area, QRgb behind) {
+    double strongest = 1.0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, contrast(image.pixel(x, y), behind));
+    return strongest;
+}
+
+// A drop-down list drops below its box in the box's own colours, its entries whole in
+// the box's text colour, and marks the chosen entry in the selection colours: on every
+// desktop.
+void TestThemes::dropDownListsOpenInTheirBoxColours() {
+    QFETCH(WindowKind, kind);
+    QFETCH(QString, name);
+    FakeGame game;
+    game.nav.Show(kind);
+    FormWindow* window = game.form(kind)->window();
+    auto* combo = child<QComboBox>(*game.form(kind), qPrintable(name));
+    QVERIFY(FakeGame::activate(window));
+    combo->setCurrentIndex(1);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QWidget* popup = list->window();
+    const QPalette box = combo->palette();
+    const QRgb base = box.color(QPalette::Base).rgb(), text = box.color(QPalette::Text).rgb();
+    const QRgb selected = box.color(QPalette::Highlight).rgb();
+    const QRgb selectedText = box.color(QPalette::HighlightedText).rgb();
+    QCOMPARE(list->palette().color(QPalette::Base).rgb(), base);
+    QCOMPARE(list->palette().color(QPalette::Text).rgb(), text);
+
+    const QImage shown = drawn(popup);
+    auto rowArea = [&](int row) {
+        const QRect item = list->visualRect(list->model()->index(row, 0));
+        return QRect(list->viewport()->mapTo(popup, item.topLeft()), item.size());
+    };
+    struct Row {
+        int row;
+        QRgb background;
+        QRgb ink;
+    };
+    for (const Row& row : {Row{0, base, text}, Row{1, selected, selectedText}}) {
+        const QRect area = rowArea(row.row);
+        QCOMPARE(QColor(commonest(shown, area)), QColor(row.background));
+        // The ink as strong as the colour meant for it, where a few pixels of a stroke
+        // are solid.
+        const double wanted = contrast(row.ink, row.background);
+        const double ink = strongestInk(shown, area, row.background);
+        QVERIFY2(ink >= 0.9 * wanted && ink >= 4.5,
+                 qPrintable(QStringLiteral("entry %1: ink %2, not %3")
+                                .arg(row.row)
+                                .arg(ink, 0, 'f', 2)
+                                .arg(wanted, 0, 'f', 2)));
+    }
+    // Below the box, on its bottom edge at most.
+    QVERIFY2(popup->geometry().top() >= combo->mapToGlobal(QPoint(0, combo->height() - 1)).y(),
+             "the list covers its box");
+    QVERIFY2(list->viewport()->width() >= list->sizeHintForColumn(0),
+             qPrintable(QStringLiteral("entries %1 wide in a list %2 wide")
+                            .arg(list->sizeHintForColumn(0))
+                            .arg(list->viewport()->width())));
+
+    combo->hidePopup();
 }
 
 int main(int argc, char** argv) {

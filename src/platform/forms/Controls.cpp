@@ -2,6 +2,8 @@
 
 #include "Pictures.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -152,6 +154,29 @@ void GraphicalButton::setFaceColour(const QColor& colour) {
 void ComboBox::setBackColor(const QColor& colour) {
     backColor_ = colour;
     update();
+}
+
+void ComboBox::showPopup() {
+    QAbstractItemView* list = view();
+    // The list is the box's: its colours and text colour, with the chosen entry in the
+    // selection colours. The rest (the scroll bar, the frame) keeps the window's colours,
+    // not the box's face colour.
+    QPalette colours = QApplication::palette(list);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Text}) {
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            colours.setColor(group, role, palette().color(group, role));
+    }
+    list->window()->setPalette(colours);
+    list->setPalette(colours);
+    // Every entry whole, beside the scroll bar a long list has: wider than the box if need
+    // be, never narrower.
+    const int entries = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        (count() > maxVisibleItems()
+                             ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                             : 0);
+    list->setMinimumWidth(entries);
+    QComboBox::showPopup();
 }
 
 void ComboBox::paintEvent(QPaintEvent* event) {

@@ -92,12 +92,14 @@ public:
 };
 
 // A drop-down list. With a back colour, its text field shows that colour flat rather
-// than the style's shaded button face.
+// than the style's shaded button face. Its list drops below it in its own colours, wide
+// enough for every entry.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
     void setBackColor(const QColor& colour);
+    void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

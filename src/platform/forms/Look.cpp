@@ -1,6 +1,7 @@
 #include "Look.h"
 
 #include <QFont>
+#include <QString>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <iterator>
 
 namespace forms {
@@ -99,6 +101,10 @@ public:
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
             return 0;
+        // Fusion opens a drop-down list as a menu over the box, in the menu's grey; the
+        // designs' lists drop below the box as a list, in the box's colours (ComboBox).
+        if (hint == SH_ComboBox_Popup)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
@@ -147,6 +153,20 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
                                {QStringLiteral("Comic Neue"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+}
+
+int documentPixelSize(const QString& face, int pixelSize) {
+    // "MS Sans Serif" is a bitmap face, narrower at its size than the Arial-shaped stand-in:
+    // the readme's separator lines of 143 hyphens fill the 433 pixels of text its box has
+    // at 8.5 points (11 pixels), three pixels a hyphen, where Liberation Sans at 11 pixels
+    // needs 523 and its document lines of about 96 characters wrap. Measured with
+    // QFontMetricsF at 96 dots per inch, Liberation Sans sets the text as wide as the face
+    // at 9 of its 11 pixels: 427 for the separator, 4.0 pixels a character of text. (DejaVu
+    // Sans is wider still; Liberation Sans Narrow, Arial Narrow's metrics, would keep the
+    // height but is not a font the game installs.)
+    if (face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+        return std::max(1, (pixelSize * 9 + 5) / 11);
+    return pixelSize;
 }
 
 } // namespace look

@@ -6,6 +6,8 @@
 // style and colours the desktop's theme would hand it, and keeps it through a theme
 // changed while it runs.
 
+class QString;
+
 namespace forms {
 
 namespace look {
@@ -15,6 +17,11 @@ void keepDesignLook();
 
 // Registers free, metric-compatible stand-ins for the faces the designs name.
 void installFontSubstitutes();
+
+// The pixel size at which the stand-in for a face a document names sets its text as wide
+// as the face itself did at the given size: a document's lines were broken by hand to
+// fit their box in the design's face. Faces whose stand-ins match them keep their size.
+int documentPixelSize(const QString& face, int pixelSize);
 
 } // namespace look
 

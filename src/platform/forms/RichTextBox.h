@@ -13,6 +13,11 @@ public:
     explicit RichTextBox(QWidget* parent = nullptr);
     // Shows the document read from the rich text at the resource path.
     void loadDocument(const QString& path);
+
+private:
+    // Sets the document's text in each face's stand-in at the size that keeps the lines as
+    // wide as the design drew them (see look::documentPixelSize).
+    void fitStandInFonts();
 };
 
 } // namespace forms
