@@ -127,10 +127,10 @@ void frmAbout::buildControls(AboutControls& ui, ClientArea* client, FormWindow&)
     ui.lblDescription = makeLabel(client, kLblDescription);
     ui.lblD1 = makeLabel(client, kLblD1);
     ui.lblD2 = makeLabel(client, kLblD2);
-    ui.lblD2->setCursor(handCursor());
+    ui.lblD2->setCursor(pictures::handCursor());
     ui.lblPhoto1 = makeLabel(client, kLblPhoto1);
     ui.lblPhoto2 = makeLabel(client, kLblPhoto2);
-    ui.lblPhoto2->setCursor(handCursor());
+    ui.lblPhoto2->setCursor(pictures::handCursor());
     // A screen reader reads each credit with what it is for: the caption beside a name
     // is too short for one to read out on its own.
     ui.lblD2->setAccessibleName(kLblD1.text + QStringLiteral(" ") + kLblD2.text);

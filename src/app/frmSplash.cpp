@@ -14,8 +14,8 @@ const FormDesign kForm{
     .clientHeight = 5145,
     .position = StartPosition::CenterScreen,
     .picture = ":/pictures/splash.jpg",
-    .pointer = kHandPointer,
-    .pointerHotSpot = kHandPointerHotSpot,
+    .pointer = pictures::kHandPointer,
+    .pointerHotSpot = pictures::kHandPointerHotSpot,
     .accessibleName = "A batsman in light-blue kit drives, the keeper in yellow behind him, "
                       "a crowd under floodlights",
     .clickable = true,

@@ -37,8 +37,8 @@ const FormDesign kForm{
     .clientHeight = 8055,
     .picture = ":/pictures/links_background.jpg",
     .icon = ":/pictures/app_icon.png",
-    .pointer = kHandPointer,
-    .pointerHotSpot = kHandPointerHotSpot,
+    .pointer = pictures::kHandPointer,
+    .pointerHotSpot = pictures::kHandPointerHotSpot,
     .accessibleName = "A bat leaning on the stumps at the end of a pitch, the pavilion beyond",
     // Its only way out is the close box; Escape does the same.
     .escapeCloses = true,

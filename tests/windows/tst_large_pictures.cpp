@@ -48,7 +48,7 @@ void TestLargePictures::theFileReadAtEachRatio() {
     QFETCH(QString, path);
     QFETCH(qreal, ratio);
     QFETCH(QString, read);
-    QCOMPARE(design::pictureFile(path.toLatin1().constData(), ratio), read);
+    QCOMPARE(pictures::pictureFile(path.toLatin1().constData(), ratio), read);
 }
 
 // Each picture of the game comes with a twin of twice its pixels, under the same name
@@ -85,13 +85,13 @@ void TestLargePictures::aScaledScreenHoldsTheTwinAtTheDesignSize() {
     QString twin = path;
     twin.insert(twin.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
     const QByteArray name = path.toLatin1();
-    const QImage held = design::loadPictureImage(name.constData());
+    const QImage held = pictures::loadPictureImage(name.constData());
     QCOMPARE(held, QImage(twin));
     QCOMPARE(held.devicePixelRatio(), 2.0);
-    QCOMPARE(design::pictureSize(held), QImageReader(path).size());
-    const QPixmap shown = design::loadPicture(name.constData());
+    QCOMPARE(pictures::pictureSize(held), QImageReader(path).size());
+    const QPixmap shown = pictures::loadPicture(name.constData());
     QCOMPARE(shown.devicePixelRatio(), 2.0);
-    QCOMPARE(design::pictureSize(shown), QImageReader(path).size());
+    QCOMPARE(pictures::pictureSize(shown), QImageReader(path).size());
 }
 
 int main(int argc, char** argv) {

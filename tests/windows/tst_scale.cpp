@@ -217,7 +217,7 @@ void TestScale::pointersKeepTheirSizeAndHotSpot() {
         QCOMPARE(pointer.pixmap().devicePixelRatio(), scale());
         QCOMPARE(pointer.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
         // In the picture's own pixels, where the window system looks for it.
-        QCOMPARE(pointer.hotSpot(), (QPointF(design::kHandPointerHotSpot) * scale()).toPoint());
+        QCOMPARE(pointer.hotSpot(), (QPointF(pictures::kHandPointerHotSpot) * scale()).toPoint());
     }
 }
 

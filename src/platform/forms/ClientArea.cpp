@@ -21,7 +21,7 @@ ClientArea::ClientArea(const FormDesign& design, QWidget* parent)
 
 void ClientArea::restorePicture() {
     if (picturePath_ && picture_.isNull())
-        picture_ = design::loadPicture(picturePath_);
+        picture_ = pictures::loadPicture(picturePath_);
 }
 
 void ClientArea::paintEvent(QPaintEvent*) {

@@ -127,7 +127,7 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     if (!picture_.isNull()) {
         painter.save();
         painter.setClipRect(inner);
-        const QSize size = design::pictureSize(picture_);
+        const QSize size = pictures::pictureSize(picture_);
         const QPoint topLeft = inner.center() - QPoint(size.width() / 2, size.height() / 2);
         painter.drawPixmap(topLeft + QPoint(1, 1) + shift, picture_);
         painter.restore();

@@ -109,7 +109,7 @@ GraphicalButton* makeButton(QWidget* parent, const ButtonDesign& d) {
     if (d.backColor.kind == Colour::Kind::Fixed)
         button->setFaceColour(d.backColor.toQColor());
     if (d.picture)
-        button->setPicture(loadPicture(d.picture));
+        button->setPicture(pictures::loadPicture(d.picture));
     if (*d.accessibleName)
         button->setAccessibleName(QString::fromUtf8(d.accessibleName));
     button->setVisible(d.visible);
@@ -151,11 +151,11 @@ QLabel* makeImage(QWidget* parent, const ImageDesign& d) {
     if (d.picture && d.stretch) {
         // Stretched into a box far smaller than itself: decoded straight to the box's
         // size, so the full picture and a scaled copy of it are never both held.
-        image->setPixmap(loadPictureInto(image, d.picture));
-        rememberPicture(image, d.picture, PictureFit::Stretch);
+        image->setPixmap(pictures::loadPictureInto(image, d.picture));
+        pictures::rememberPicture(image, d.picture, pictures::PictureFit::Stretch);
     } else if (d.picture) {
-        image->setPixmap(loadPicture(d.picture));
-        rememberPicture(image, d.picture);
+        image->setPixmap(pictures::loadPicture(d.picture));
+        pictures::rememberPicture(image, d.picture);
     }
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setAccessibleName(QString::fromUtf8(d.accessibleName));
@@ -182,11 +182,11 @@ QLabel* makePictureBox(QWidget* parent, const PictureBoxDesign& d) {
         border = box->frameWidth();
     }
     if (d.picture) {
-        const QPixmap face = loadPicture(d.picture);
+        const QPixmap face = pictures::loadPicture(d.picture);
         box->setPixmap(face);
-        rememberPicture(box, d.picture);
+        pictures::rememberPicture(box, d.picture);
         if (d.autoSize)
-            box->resize(pictureSize(face) + QSize(2 * border, 2 * border));
+            box->resize(pictures::pictureSize(face) + QSize(2 * border, 2 * border));
     }
     return box;
 }
@@ -201,7 +201,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const CheckBoxDesign& d) {
 PictureButton* makePictureButton(QWidget* parent, const PictureButtonDesign& d) {
     auto* button = new PictureButton(parent);
     place(button, d.name, d.rect);
-    button->setPicture(loadPictureImage(d.picture));
+    button->setPicture(pictures::loadPictureImage(d.picture));
     button->setBackColor(d.backColor.toQColor());
     button->setMaskColor(d.maskColor.toQColor());
     button->setUseMask(d.useMask);

@@ -44,7 +44,7 @@ private:
 } // namespace
 
 FormWindow::FormWindow(const FormDesign& design)
-    : QWidget(nullptr, design::frameFlags(design.frame)), design_(design) {
+    : QWidget(nullptr, frames::frameFlags(design.frame)), design_(design) {
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromUtf8(design.caption));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -57,7 +57,7 @@ FormWindow::FormWindow(const FormDesign& design)
     if (design.icon)
         setWindowIcon(QIcon(QString::fromLatin1(design.icon)));
     if (design.pointer)
-        setCursor(design::pointerCursor(design.pointer, design.pointerHotSpot));
+        setCursor(pictures::pointerCursor(design.pointer, design.pointerHotSpot));
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +184,7 @@ void Form::show() {
     std::erase_if(leaving_, [this](const Leaving& l) { return l.window == window_; });
     if (window_->isHidden() && !showing_) {
         window_->client()->restorePicture();
-        design::restorePictures(window_);
+        pictures::restorePictures(window_);
     }
     if (desktop_)
         desktop_->handOver.shown(window_);
@@ -314,7 +314,7 @@ void Form::gone(FormWindow* window, bool destroy) {
     // A hidden window keeps its controls and their values but not its pixels: its
     // pictures and the image it was drawn in are made again when it shows.
     window->client()->releasePicture();
-    design::releasePictures(window);
+    pictures::releasePictures(window);
     if (QBackingStore* drawn = window->backingStore())
         drawn->resize(QSize(1, 1));
 }

@@ -73,7 +73,7 @@ void PictureButton::rebuildFace() {
 }
 
 QSize PictureButton::sizeHint() const {
-    return picture_.isNull() ? QSize(75, 23) : design::pictureSize(picture_) + QSize(8, 8);
+    return picture_.isNull() ? QSize(75, 23) : pictures::pictureSize(picture_) + QSize(8, 8);
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
@@ -84,7 +84,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     const bool pressed = isDown();
     const QPoint shift = pressed ? QPoint(1, 1) : QPoint(0, 0);
     if (!face_.isNull()) {
-        const QSize size = design::pictureSize(face_);
+        const QSize size = pictures::pictureSize(face_);
         const QPoint topLeft((r.width() - size.width()) / 2, (r.height() - size.height()) / 2);
         painter.drawPixmap(topLeft + shift, face_);
     }

@@ -10,7 +10,7 @@
 
 namespace forms {
 
-namespace design {
+namespace pictures {
 
 namespace {
 // Pictures in use, each decoded once and shared by every control that shows it. An
@@ -158,6 +158,6 @@ QCursor handCursor() {
     return pointerCursor(kHandPointer, kHandPointerHotSpot);
 }
 
-} // namespace design
+} // namespace pictures
 
 } // namespace forms

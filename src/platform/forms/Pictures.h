@@ -14,7 +14,7 @@ class QWidget;
 
 namespace forms {
 
-namespace design {
+namespace pictures {
 
 // A picture of the game, from its resources, with as many pixels as the screen shows:
 // the file itself on an unscaled screen, its twin NAME@2x with twice the pixels on a
@@ -51,6 +51,6 @@ inline constexpr const char* kHandPointer = ":/pictures/pointer_hand.png";
 inline constexpr QPoint kHandPointerHotSpot{10, 1};
 QCursor handCursor();
 
-} // namespace design
+} // namespace pictures
 
 } // namespace forms

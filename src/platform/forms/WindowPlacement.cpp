@@ -106,7 +106,7 @@ void WindowPlacement::showingAgain(QWidget& window) {
 void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
                                   const QMargins& frame) {
     const QPoint position = designedFramePosition(window, design, frame);
-    if (design::onXWayland() || (!isTitled(window) && x11_.windowManagerPresent())) {
+    if (frames::onXWayland() || (!isTitled(window) && x11_.windowManagerPresent())) {
         // Before the window is mapped, move() places the frame's top-left corner. (On
         // XWayland a window asking to keep its client area where it stands is placed by
         // the compositor's own rules.) A window manager that knows nothing of the
@@ -136,7 +136,7 @@ void WindowPlacement::place(QWidget& window, const FormDesign& design, std::func
         map();
         return;
     }
-    if (design::onXWayland()) {
+    if (frames::onXWayland()) {
         // No frame is told before mapping there: the best guess, put right once framed.
         askPosition(window, design, knownFrame(window.windowFlags()).value_or(QMargins()));
         guessed_[&window] = {&window, &design};
@@ -204,7 +204,7 @@ std::optional<QMargins> WindowPlacement::framed(const QWidget& window) const {
     auto frame = x11_.frameExtents(*handle);
     // A window with a title bar and no frame yet has not been framed (KWin writes zeros
     // first). Under XWayland there may be no frame at all.
-    if (design::onXWayland())
+    if (frames::onXWayland())
         return frame.value_or(QMargins());
     if (frame && frame->isNull() && isTitled(window))
         return std::nullopt;
