@@ -288,7 +288,10 @@ void TestTips::fileThatReadsPastItsSize_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("read");
     QTest::newRow("a short /proc file") << "/proc/self/status" << true;
+    // Read in pieces of 8 bytes or it reports an error: refused either way.
     QTest::newRow("a /proc file without end") << "/proc/self/pagemap" << false;
+    // Megabytes of kernel symbols.
+    QTest::newRow("a /proc file far past the limit") << "/proc/kallsyms" << false;
     QTest::newRow("a device without end") << "/dev/zero" << false;
 }
 

@@ -428,6 +428,7 @@ void TestMatch::tipFilesThatAreNotThere_data() {
     QTest::newRow("a device without end") << "device" << true;
     QTest::newRow("memory runs out while reading") << "no memory" << true;
     QTest::newRow("reads on without end") << "endless" << true;
+    QTest::newRow("reads on past the limit") << "past the limit" << true;
     QTest::newRow("empty file") << "empty" << false;
 }
 
@@ -437,9 +438,7 @@ void TestMatch::tipFilesThatAreNotThere() {
 
     // A file that exists but cannot be read (root reads anything, so say so directly).
     struct UnreadableFiles : DiskFileSystem {
-        std::optional<QByteArray> readAll(const QString&, qint64) override {
-            return std::nullopt;
-        }
+        std::optional<QByteArray> readAll(const QString&, qint64) override { return std::nullopt; }
     } unreadable;
     // More than memory can hold: found out by a failed allocation; the game goes on with
     // its fallback line, as it does for a file bigger than a tip file may be.
@@ -456,6 +455,8 @@ void TestMatch::tipFilesThatAreNotThere() {
             QVERIFY(QDir(game.folder.path()).mkdir(name));
         else if (how == "endless")
             QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), game.folder.filePath(name)));
+        else if (how == "past the limit")
+            QVERIFY(QFile::link(QStringLiteral("/proc/kallsyms"), game.folder.filePath(name)));
         else if (how == "device")
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), game.folder.filePath(name)));
         else if (how == "pipe")
