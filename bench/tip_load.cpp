@@ -1,8 +1,10 @@
-// Loads of one big tip file through the routine a match uses: how long the first load
-// takes, and each reload of the unchanged file after it. tip_load.sh runs it on
-// generated files and compares the times with cat and the memory with the file size.
+// Loads of one tip file through the routine a match uses: how long the first load
+// takes, and each reload of the unchanged file after it. tip_load.sh runs it on the
+// game's own tip files and on generated ones as big as the game reads, and compares the
+// times with cat.
 //
 //     bench_tip_load FILE [LOADS]
+//     bench_tip_load --largest      the size of the largest tip file the game reads
 
 #include "match/TipPicker.h"
 #include "platform/services/DiskFileSystem.h"
@@ -21,6 +23,10 @@ int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FILE [LOADS]\n", argv[0]);
         return 2;
+    }
+    if (qstrcmp(argv[1], "--largest") == 0) {
+        std::printf("%lld\n", static_cast<long long>(tips::kLargestFile));
+        return 0;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int loads = argc > 2 ? std::atoi(argv[2]) : 1;
@@ -41,10 +47,10 @@ int main(int argc, char* argv[]) {
         const bool found = tips.LoadTips(path);
         const double ms = timer.nsecsElapsed() / 1e6;
         if (!found) {
-            std::printf("load %d: refused after %.1f ms\n", load, ms);
+            std::printf("load %d: refused after %.3f ms\n", load, ms);
             return 1;
         }
-        std::printf("load %d: %.1f ms\n", load, ms);
+        std::printf("load %d: %.3f ms\n", load, ms);
     }
     std::printf("lines: %lld, shown: %lld characters\n",
                 static_cast<long long>(tips.lines().size()),

@@ -78,7 +78,7 @@ while read -r target; do
     crashes=build-fuzz/crashes/$target
     log=build-fuzz/logs/$target.log
     mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
-    # A slow input is a fault too; 1 KiB holds every line end, checkpoint and number
+    # A slow input is a fault too; 1 KiB holds every line end, mark and number
     # form the targets look at, and keeps each input quick.
     if "build-fuzz/tests/fuzz/$target" "${limit[@]}" -max_len=1024 -timeout=30 \
         -artifact_prefix="$crashes/" "$corpus" "$seeds" >"$log" 2>&1; then

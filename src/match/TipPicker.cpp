@@ -21,11 +21,11 @@ bool TipPicker::LoadTips(const QString& sFile) {
     if (!services_.files->isVisibleFile(sFile))
         return false;
     try {
-        std::optional<QByteArray> content =
-            services_.files->readAll(sFile, TipLines_.lastContent());
+        const std::optional<QByteArray> content =
+            services_.files->readAll(sFile, tips::kLargestFile);
         if (!content)
             return false; // unreadable or too big: the window shows its fallback line
-        TipLines_.appendFile(std::move(*content));
+        TipLines_.appendFile(*content);
     } catch (const std::bad_alloc&) {
         return false; // more than memory can hold: the same, and the list is as it was
     }
@@ -42,5 +42,5 @@ void TipPicker::PickRandomTip() {
 void TipPicker::DisplayCurrentTip() {
     if (TipLines_.size() == 0)
         return;
-    label_()->setText(TipLines_.at(TipIndex_, kLongestShownTip));
+    label_()->setText(TipLines_.at(TipIndex_).left(kLongestShownTip));
 }

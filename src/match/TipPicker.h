@@ -2,7 +2,7 @@
 // What the conditions and the result windows each own: the tip list of their file,
 // the position shown, and the routines that load, pick and show a line.
 
-#include "TipList.h"
+#include "TipLines.h"
 
 #include <QtGlobal>
 
@@ -17,8 +17,8 @@ public:
     TipPicker(Services& services, std::function<QLabel*()> label);
 
     // Appends the file's lines and shows one at random. False when the path is empty,
-    // names no visible file, or the file cannot be read or held in memory; then nothing
-    // changes.
+    // names no visible file, or the file cannot be read, is bigger than
+    // tips::kLargestFile or cannot be held in memory; then nothing changes.
     bool LoadTips(const QString& sFile);
     void DisplayCurrentTip();
 

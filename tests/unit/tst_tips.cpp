@@ -1,5 +1,5 @@
 #include "fakes/PipeGuard.h"
-#include "match/TipList_p.h"
+#include "match/TipLines.h"
 #include "match/TipsSetting.h"
 #include "match/frmResults.h"
 #include "platform/services/DiskFileSystem.h"
@@ -73,16 +73,13 @@ class TestTips : public QObject {
 private slots:
     void fileFormat_data();
     void fileFormat();
-    void linesAcrossCheckpoints_data();
-    void linesAcrossCheckpoints();
-    void shownPartOfALongLine_data();
-    void shownPartOfALongLine();
+    void linesOfLongerFiles_data();
+    void linesOfLongerFiles();
     void pickStaysInRange_data();
     void pickStaysInRange();
     void largestRandomNeverPassesTheEnd();
     void repeatedLoadsKeepEveryLineAndItsOdds();
-    void rereadingKeepsUnchangedContentOnce_data();
-    void rereadingKeepsUnchangedContentOnce();
+    void fileTooBigToHoldIsRefused_data();
     void fileTooBigToHoldIsRefused();
     void fileThatReadsPastItsSize_data();
     void fileThatReadsPastItsSize();
@@ -138,16 +135,16 @@ void TestTips::fileFormat() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, tips);
     QCOMPARE(tips::splitLines(content), tips);
-    // The shown start of each line is decoded the same way.
-    const tips::TipFile file(content);
-    QCOMPARE(file.lineCount(), tips.size());
-    for (qint64 position = 1; position <= file.lineCount(); ++position)
-        QCOMPARE(file.lineText(position, 2), tips[position - 1].left(2));
+    // The list a window keeps holds them at positions 1 to n.
+    TipLines list;
+    list.appendFile(content);
+    QCOMPARE(list.size(), tips.size());
+    for (qint64 position = 1; position <= list.size(); ++position)
+        QCOMPARE(list.at(position), tips[position - 1]);
 }
 
-void TestTips::linesAcrossCheckpoints_data() {
-    // The lines of a file that spans several entries of the index and many 64-byte
-    // blocks, made from a known list rather than by splitting.
+void TestTips::linesOfLongerFiles_data() {
+    // Files of many lines, made from a known list rather than by splitting.
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArrayList>("lines");
     QByteArrayList mixed;
@@ -165,78 +162,21 @@ void TestTips::linesAcrossCheckpoints_data() {
     const QByteArrayList empty(2000, QByteArray());
     QTest::newRow("2,000 lone CRs") << QByteArray(2000, '\r') << empty;
     QTest::newRow("2,000 CR LFs") << joinLines(empty, {"\r\n"}, true) << empty;
-    // 63 bytes and a CR LF: the pair falls across the edge of a block now and then.
-    const QByteArrayList straddling(1000, QByteArray(63, 'x'));
-    QTest::newRow("CR LF across block edges")
-        << joinLines(straddling, {"\r\n"}, true) << straddling;
-    // The 256th line end in the last block, which is shorter than the others, looked for
-    // from that block's end (10 of 10) and from its start (5 of 20); line 257 is found
-    // from it.
-    QByteArrayList lastBlockFromEnd(257, QByteArray());
-    lastBlockFromEnd.first() = "xxxxxxxxxx";
-    lastBlockFromEnd.last() = "ab";
-    QTest::newRow("checkpoint in a short last block, from its end")
-        << joinLines(lastBlockFromEnd, {"\r"}, false) << lastBlockFromEnd;
-    QByteArrayList lastBlockFromStart(272, QByteArray());
-    lastBlockFromStart.first() = "xxxxx";
-    lastBlockFromStart.last() = "end";
-    QTest::newRow("checkpoint in a short last block, from its start")
-        << joinLines(lastBlockFromStart, {"\r"}, false) << lastBlockFromStart;
+    const QByteArrayList even(1000, QByteArray(63, 'x'));
+    QTest::newRow("1,000 lines of 63 bytes, CR LF") << joinLines(even, {"\r\n"}, true) << even;
     QByteArrayList longLines;
     for (int i = 0; i < 600; ++i)
         longLines << QByteArray(300 + i, char('A' + i % 26));
     QTest::newRow("600 long lines") << joinLines(longLines, {"\r\n"}, false) << longLines;
 }
 
-void TestTips::linesAcrossCheckpoints() {
+void TestTips::linesOfLongerFiles() {
     QFETCH(QByteArray, content);
     QFETCH(QByteArrayList, lines);
-    const tips::TipFile file(content);
-    QCOMPARE(file.lineCount(), lines.size());
-    // Backwards, so no lookup can lean on the one before it.
-    QByteArrayList found;
-    for (qint64 position = file.lineCount(); position >= 1; --position)
-        found.prepend(file.lineBytes(position).toByteArray());
-    QCOMPARE(found, lines);
-}
-
-void TestTips::shownPartOfALongLine_data() {
-    // Only the start of a long line is decoded for the label: it must read exactly as
-    // the start of the whole line would.
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<qint64>("position");
-    QTest::addColumn<qsizetype>("longest");
-    const QByteArray ascii(20000, 'x');
-    const QByteArray twoBytes = QString(20000, QChar(0xE9)).toUtf8();
-    const QByteArray threeBytes = QString(20000, QChar(0x20AC)).toUtf8();
-    const QByteArray fourBytes = QString::fromUcs4(U"\U0001F3CF").repeated(20000).toUtf8();
-    QByteArray invalid;
-    for (int i = 0; i < 20000; ++i)
-        invalid += i % 3 ? QByteArray("\xE2\x82") : QByteArray("\xF0\x9F\x8F");
-    QTest::newRow("ASCII") << ascii << qint64(1) << qsizetype(4000);
-    QTest::newRow("two-byte characters") << twoBytes << qint64(1) << qsizetype(4000);
-    QTest::newRow("three-byte characters") << threeBytes << qint64(1) << qsizetype(4000);
-    QTest::newRow("three-byte characters after one byte")
-        << "x" + threeBytes << qint64(1) << qsizetype(4000);
-    QTest::newRow("four-byte characters, odd length") << fourBytes << qint64(1) << qsizetype(3999);
-    QTest::newRow("cut sequences only") << invalid << qint64(1) << qsizetype(4000);
-    QTest::newRow("mark at the start of the file")
-        << "\xEF\xBB\xBF" + threeBytes << qint64(1) << qsizetype(4000);
-    QTest::newRow("mark at the start of line 2")
-        << "a\r\xEF\xBB\xBF" + threeBytes << qint64(2) << qsizetype(4000);
-    QTest::newRow("line end soon after the limit")
-        << ascii.left(4010) + "\r\n" + ascii << qint64(1) << qsizetype(4000);
-    QTest::newRow("line shorter than the limit")
-        << twoBytes.left(3000) + "\r" + ascii << qint64(1) << qsizetype(4000);
-    QTest::newRow("nothing") << ascii << qint64(1) << qsizetype(0);
-}
-
-void TestTips::shownPartOfALongLine() {
-    QFETCH(QByteArray, content);
-    QFETCH(qint64, position);
-    QFETCH(qsizetype, longest);
-    const tips::TipFile file(content);
-    QCOMPARE(file.lineText(position, longest), file.lineText(position).left(longest));
+    QStringList expected;
+    for (const QByteArray& line : lines)
+        expected << QString::fromLatin1(line);
+    QCOMPARE(tips::splitLines(content), expected);
 }
 
 void TestTips::pickStaysInRange_data() {
@@ -275,12 +215,13 @@ void TestTips::repeatedLoadsKeepEveryLineAndItsOdds() {
     TipLines list;
     const QByteArray first("one\r\ntwo\r\nthree\r\n");
     list.appendFile(first);
-    const char* held = list.lastContent().constData();
     // Each load reads the file afresh: the same bytes, in a buffer of their own.
     for (int load = 1; load < 1000; ++load)
         list.appendFile(QByteArray(first.constData(), first.size()));
     QCOMPARE(list.size(), 3000);
-    QCOMPARE(list.lastContent().constData(), held);
+    // The lines of an unchanged file are held once, however many loads list them.
+    QCOMPARE(list.at(2998).constData(), list.at(1).constData());
+    QCOMPARE(list.at(3000).constData(), list.at(3).constData());
     QCOMPARE(list.at(1), QStringLiteral("one"));
     QCOMPARE(list.at(2999), QStringLiteral("two"));
     QCOMPARE(list.at(3000), QStringLiteral("three"));
@@ -307,69 +248,51 @@ void TestTips::repeatedLoadsKeepEveryLineAndItsOdds() {
     QCOMPARE(list.at(3006), QStringLiteral("one"));
     QCOMPARE(list.at(3008), QStringLiteral("three"));
     QCOMPARE(list.at(3002), QStringLiteral("four"));
-    QCOMPARE(list.at(3000, 2), QStringLiteral("th"));
 }
 
-void TestTips::rereadingKeepsUnchangedContentOnce_data() {
-    QTest::addColumn<QByteArray>("held");
-    QTest::addColumn<QByteArray>("onDisk");
-    QTest::addColumn<bool>("shared");
-    // Larger than one piece of the comparison, so a difference can lie past the first.
-    QByteArray big;
-    for (int i = 0; big.size() < 600 * 1024; ++i)
-        big += "Tip " + QByteArray::number(i) + ": a dry pitch and a quick outfield\r\n";
-    const auto changedAt = [&big](qsizetype at) {
-        QByteArray changed = big;
-        changed[at] = '#';
-        return changed;
-    };
-    QTest::newRow("unchanged") << big << big << true;
-    QTest::newRow("small and unchanged") << QByteArray("a\rb") << QByteArray("a\rb") << true;
-    QTest::newRow("first byte changed") << big << changedAt(0) << false;
-    QTest::newRow("changed past the first piece") << big << changedAt(300 * 1024) << false;
-    QTest::newRow("last byte changed") << big << changedAt(big.size() - 1) << false;
-    QTest::newRow("grown") << big << big + "one more\r\n" << false;
-    QTest::newRow("shrunk") << big << big.chopped(1) << false;
-    QTest::newRow("nothing held yet") << QByteArray() << big << false;
-    QTest::newRow("emptied") << big << QByteArray() << false;
-}
-
-void TestTips::rereadingKeepsUnchangedContentOnce() {
-    QFETCH(QByteArray, held);
-    QFETCH(QByteArray, onDisk);
-    QFETCH(bool, shared);
-    QTemporaryDir folder;
-    QFile file(folder.filePath("MATCH.TXT"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(onDisk), onDisk.size());
-    file.close();
-
-    DiskFileSystem files;
-    const std::optional<QByteArray> content = files.readAll(file.fileName(), held);
-    QVERIFY(content);
-    QCOMPARE(*content, onDisk);
-    // The bytes held already are handed back, never a second copy of them.
-    QCOMPARE(content->constData() == held.constData(), shared);
+void TestTips::fileTooBigToHoldIsRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("largest");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at a limit of 10") << QByteArray("one\r\ntwo\r\n") << qint64(10) << true;
+    QTest::newRow("past a limit of 9") << QByteArray("one\r\ntwo\r\n") << qint64(9) << false;
+    QTest::newRow("empty") << QByteArray() << tips::kLargestFile << true;
+    QByteArray lines;
+    for (int i = 0; lines.size() < tips::kLargestFile; ++i)
+        lines += "Tip " + QByteArray::number(i) + ": a dry pitch and a quick outfield\r\n";
+    QTest::newRow("a tip file at the limit")
+        << lines.left(tips::kLargestFile) << tips::kLargestFile << true;
+    QTest::newRow("a tip file a byte past the limit")
+        << lines.left(tips::kLargestFile) + 'x' << tips::kLargestFile << false;
+    QTest::newRow("a tip file ten times the limit")
+        << lines.repeated(10) << tips::kLargestFile << false;
 }
 
 void TestTips::fileTooBigToHoldIsRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, largest);
+    QFETCH(bool, read);
     QTemporaryDir folder;
     QFile file(folder.filePath("MATCH.TXT"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("one\r\ntwo\r\n");
+    QCOMPARE(file.write(content), content.size());
     file.close();
-    QCOMPARE(DiskFileSystem(std::nullopt).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
-    QCOMPARE(DiskFileSystem(10).readAll(file.fileName(), {}), "one\r\ntwo\r\n");
-    QCOMPARE(DiskFileSystem(9).readAll(file.fileName(), {}), std::nullopt);
+    const std::optional<QByteArray> got = DiskFileSystem().readAll(file.fileName(), largest);
+    QCOMPARE(got, read ? std::optional<QByteArray>(content) : std::nullopt);
 }
 
 // Files that report a size of 0 and give more: a short one is read whole, one that reads
-// on without end is refused once it is far past its size.
+// on without end is refused once it has given more than a tip file may hold; a device
+// that does the same is not read at all.
 void TestTips::fileThatReadsPastItsSize_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("read");
     QTest::newRow("a short /proc file") << "/proc/self/status" << true;
+    // Read in pieces of 8 bytes or it reports an error: refused either way.
     QTest::newRow("a /proc file without end") << "/proc/self/pagemap" << false;
+    // Megabytes of kernel symbols.
+    QTest::newRow("a /proc file far past the limit") << "/proc/kallsyms" << false;
+    QTest::newRow("a device without end") << "/dev/zero" << false;
 }
 
 void TestTips::fileThatReadsPastItsSize() {
@@ -379,7 +302,7 @@ void TestTips::fileThatReadsPastItsSize() {
     const QString link = folder.filePath("MATCH.TXT");
     QVERIFY(QFile::link(target, link));
     QCOMPARE(QFileInfo(link).size(), 0);
-    const std::optional<QByteArray> content = DiskFileSystem().readAll(link, {});
+    const std::optional<QByteArray> content = DiskFileSystem().readAll(link, tips::kLargestFile);
     QCOMPARE(content.has_value(), read);
     if (read)
         QVERIFY(content->startsWith("Name:"));
@@ -392,8 +315,9 @@ void TestTips::aPipeInTheFilesPlaceIsNotRead() {
     const QByteArray pipe = QFile::encodeName(folder.filePath("MATCH.TXT"));
     QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
     std::optional<QByteArray> content;
-    QVERIFY(returnsWithoutAWriter(
-        pipe, [&] { content = DiskFileSystem().readAll(QFile::decodeName(pipe), {}); }));
+    QVERIFY(returnsWithoutAWriter(pipe, [&] {
+        content = DiskFileSystem().readAll(QFile::decodeName(pipe), tips::kLargestFile);
+    }));
     QCOMPARE(content, std::nullopt);
 }
 
@@ -405,7 +329,8 @@ void TestTips::runningOutOfMemoryLeavesTheListAsItWas() {
     QByteArray changed;
     for (int i = 0; i < 1000; ++i)
         changed += "line " + QByteArray::number(i) + "\r\n";
-    // The same file again needs one more run; a changed one needs its index as well.
+    // The same file again needs one more load that shares its lines; a changed one needs
+    // its lines as well.
     for (const QByteArray& next : {before, changed}) {
         long failAt = 0;
         for (;; ++failAt) {
@@ -420,12 +345,11 @@ void TestTips::runningOutOfMemoryLeavesTheListAsItWas() {
             }
             allocationsBeforeFailure = -1;
             if (!failed) {
-                QCOMPARE(list.size(), 2 + tips::TipFile(next).lineCount());
+                QCOMPARE(list.size(), 2 + tips::splitLines(next).size());
                 break;
             }
             QCOMPARE(list.size(), 2);
             QCOMPARE(list.at(2), QStringLiteral("two"));
-            QCOMPARE(list.lastContent(), before);
             QVERIFY(failAt < 100);
         }
         QVERIFY2(failAt > 0, "no allocation was made to fail");

@@ -6,7 +6,8 @@
 #include "app/frmMoney.h"
 #include "app/frmSplash.h"
 #include "fakes/Fakes.h"
-#include "match/TipList_p.h"
+#include "fakes/PipeGuard.h"
+#include "match/TipLines.h"
 #include "match/TipsSetting.h"
 #include "match/frmMOpt.h"
 #include "match/frmMatch.h"
@@ -25,7 +26,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace forms;
 
@@ -86,6 +90,8 @@ private slots:
     void tipFilesThatAreNotThere();
     void oddTipFilesNeverStallTheGame_data();
     void oddTipFilesNeverStallTheGame();
+    void everyLineOfAFileAtTheLimitCanBeShown_data();
+    void everyLineOfAFileAtTheLimitCanBeShown();
     void smallPartsOfTheDesigns();
     void windowsSitWhereTheirDesignsPutThem_data();
     void windowsSitWhereTheirDesignsPutThem();
@@ -418,8 +424,11 @@ void TestMatch::tipFilesThatAreNotThere_data() {
     QTest::newRow("a folder of that name") << "folder" << true;
     QTest::newRow("unreadable") << "unreadable" << true;
     QTest::newRow("too big to hold") << "too big" << true;
+    QTest::newRow("a named pipe") << "pipe" << true;
+    QTest::newRow("a device without end") << "device" << true;
     QTest::newRow("memory runs out while reading") << "no memory" << true;
     QTest::newRow("reads on without end") << "endless" << true;
+    QTest::newRow("reads on past the limit") << "past the limit" << true;
     QTest::newRow("empty file") << "empty" << false;
 }
 
@@ -429,15 +438,12 @@ void TestMatch::tipFilesThatAreNotThere() {
 
     // A file that exists but cannot be read (root reads anything, so say so directly).
     struct UnreadableFiles : DiskFileSystem {
-        std::optional<QByteArray> readAll(const QString&, const QByteArray&) override {
-            return std::nullopt;
-        }
+        std::optional<QByteArray> readAll(const QString&, qint64) override { return std::nullopt; }
     } unreadable;
-    // More than memory can hold: refused by its size up front, or found out by a failed
-    // allocation; either way the game goes on with its fallback line.
-    DiskFileSystem tooBig(4);
+    // More than memory can hold: found out by a failed allocation; the game goes on with
+    // its fallback line, as it does for a file bigger than a tip file may be.
     struct NoMemory : DiskFileSystem {
-        std::optional<QByteArray> readAll(const QString&, const QByteArray&) override {
+        std::optional<QByteArray> readAll(const QString&, qint64) override {
             throw std::bad_alloc();
         }
     } noMemory;
@@ -449,18 +455,27 @@ void TestMatch::tipFilesThatAreNotThere() {
             QVERIFY(QDir(game.folder.path()).mkdir(name));
         else if (how == "endless")
             QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), game.folder.filePath(name)));
+        else if (how == "past the limit")
+            QVERIFY(QFile::link(QStringLiteral("/proc/kallsyms"), game.folder.filePath(name)));
+        else if (how == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), game.folder.filePath(name)));
+        else if (how == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(game.folder.filePath(name)).constData(), 0600), 0);
+        else if (how == "too big")
+            game.writeFile(name, QByteArray(tips::kLargestFile, 'x') + "\r\n");
         else if (how != "missing")
             game.writeFile(name, how == "empty" ? QByteArray() : QByteArray("fine\r\n"));
     }
     if (how == "unreadable")
         game.nav.services().files = &unreadable;
-    else if (how == "too big")
-        game.nav.services().files = &tooBig;
     else if (how == "no memory")
         game.nav.services().files = &noMemory;
 
-    game.nav.Show(WindowKind::Match);
-    game.nav.Show(WindowKind::Results);
+    // A pipe that is waited on holds the game until a writer comes, which none does.
+    QVERIFY(returnsWithoutAWriter(QFile::encodeName(game.folder.filePath("MATCH.TXT")), [&] {
+        game.nav.Show(WindowKind::Match);
+        game.nav.Show(WindowKind::Results);
+    }));
     QCOMPARE(game.tipText(game.get<frmMatch>())->text(),
              fallback ? "The pitch is fine, bounce is high, outfield is v.fast, Cloudy" : "");
     QCOMPARE(game.tipText(game.get<frmResults>())->text(),
@@ -475,12 +490,12 @@ void TestMatch::oddTipFilesNeverStallTheGame_data() {
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919) % 256);
     QTest::newRow("binary") << binary << int(tips::splitLines(binary).size());
-    QTest::newRow("a 10 MB line") << QByteArray(10 * 1024 * 1024, 'x') << 1;
-    QByteArray million;
-    million.reserve(4 * 1000000);
-    for (int i = 0; i < 1000000; ++i)
-        million.append("ok\r\n");
-    QTest::newRow("a million lines") << million << 1000000;
+    // The biggest tip files read: one line, and as many lines as fit.
+    QTest::newRow("a line as long as the limit") << QByteArray(tips::kLargestFile, 'x') << 1;
+    QTest::newRow("a one-letter line for every two bytes of the limit")
+        << QByteArray("o\r").repeated(tips::kLargestFile / 2) << int(tips::kLargestFile / 2);
+    QTest::newRow("an empty line for every byte of the limit")
+        << QByteArray(tips::kLargestFile, '\r') << int(tips::kLargestFile);
     QTest::newRow("CR endings only") << QByteArray("one\rtwo\rthree") << 3;
     QTest::newRow("invalid UTF-8") << QByteArray("\xc3\x28\xa0\xa1\r\n\xff") << 2;
 }
@@ -498,6 +513,43 @@ void TestMatch::oddTipFilesNeverStallTheGame() {
         game.nav.Unload(WindowKind::Match);
     }
     QCOMPARE(game.get<frmMatch>().tips().lines().size(), 2 * qint64(lines));
+}
+
+// Whatever its size up to the limit, every line of the file has its chance: the pick runs
+// over all of them, the last included.
+void TestMatch::everyLineOfAFileAtTheLimitCanBeShown_data() {
+    QTest::addColumn<float>("r");
+    QTest::addColumn<double>("part"); // the place of the line shown, 0 first, 1 last
+    QTest::newRow("first") << 0.0f << 0.0;
+    QTest::newRow("middle") << 0.5f << 0.5;
+    QTest::newRow("last") << std::nextafter(1.0f, 0.0f) << 1.0;
+}
+
+void TestMatch::everyLineOfAFileAtTheLimitCanBeShown() {
+    QFETCH(float, r);
+    QFETCH(double, part);
+    QByteArray content;
+    QStringList lines;
+    for (int i = 0;; ++i) {
+        const QByteArray line = "Tip " + QByteArray::number(i) + ", a green top\r\n";
+        if (content.size() + line.size() > tips::kLargestFile)
+            break;
+        content += line;
+        lines << QString::fromLatin1(line.chopped(2));
+    }
+    // Padded to the limit exactly, within the last line.
+    lines.last() += QString(tips::kLargestFile - content.size(), QLatin1Char('.'));
+    content.insert(content.size() - 2, QByteArray(tips::kLargestFile - content.size(), '.'));
+    QCOMPARE(content.size(), tips::kLargestFile);
+
+    MatchGame game;
+    game.writeFile("MATCH.TXT", content);
+    game.random.script = {r};
+    game.nav.Show(WindowKind::Match);
+    const qsizetype shown = qsizetype(part * double(lines.size() - 1) + 0.5);
+    QCOMPARE(game.get<frmMatch>().tips().lines().size(), lines.size());
+    QCOMPARE(game.get<frmMatch>().tips().TipIndex(), shown + 1);
+    QCOMPARE(game.tipText(game.get<frmMatch>())->text(), lines[shown]);
 }
 
 QTEST_MAIN(TestMatch)

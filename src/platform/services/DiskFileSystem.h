@@ -6,19 +6,10 @@
 
 class DiskFileSystem : public FileSystem {
 public:
-    // The largest file read when no other limit is given: 256 MiB. A tip file holds a
-    // few kilobytes; a bigger one than this is no list of tips, and holding it, twice
-    // over while a changed file is read again, would take much of a small machine's
-    // memory.
-    static constexpr qint64 kLargestFile = qint64(256) * 1024 * 1024;
-
-    // A file bigger than largestFile bytes (kLargestFile when none is given) is refused
-    // without being read. So is a file that reads on well past the size it reports (a
-    // /proc file reports 0), once it has.
-    explicit DiskFileSystem(std::optional<qint64> largestFile = std::nullopt);
     bool isVisibleFile(const QString& path) override;
-    std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) override;
-
-private:
-    qint64 largestFile_;
+    // Reads through openRegularFile (RegularFile.h), so a named pipe or a device in the
+    // file's place is refused at once, and at most largest + 1 bytes: a file that says it
+    // is bigger is refused without being read, and one that reads on past what it says
+    // (a /proc file says 0) is given up there.
+    std::optional<QByteArray> readAll(const QString& path, qint64 largest) override;
 };

@@ -47,11 +47,11 @@ public:
     // A file that is there and not hidden: no folder, and no name that hides it (on
     // Unix, one that starts with a dot).
     virtual bool isVisibleFile(const QString& path) = 0;
-    // The whole content, or nothing when the file cannot be opened or read, or is bigger
-    // than the reader's limit (DiskFileSystem.h). When the file still holds exactly the
-    // bytes of `known`, returns `known` itself, so an unchanged file is never held twice.
+    // The whole content, or nothing when the file cannot be opened or read, is no regular
+    // file, or holds more than `largest` bytes (a file that reads on past the size it
+    // reports is given up once it has given more than that). Never waits for a writer.
     // Throws std::bad_alloc when memory runs out while reading.
-    virtual std::optional<QByteArray> readAll(const QString& path, const QByteArray& known) = 0;
+    virtual std::optional<QByteArray> readAll(const QString& path, qint64 largest) = 0;
 };
 
 // Uniform pseudo-random numbers, reseeded from the time of day.

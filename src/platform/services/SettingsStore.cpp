@@ -82,7 +82,7 @@ constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 std::optional<QByteArray> readSettingsFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return QByteArray();
-    return DiskFileSystem(kLargestSettingsFile).readAll(path, {});
+    return DiskFileSystem().readAll(path, kLargestSettingsFile);
 }
 
 // Qt 6.4's QSettings reads and writes its INI format only in a file it opens by its name,
