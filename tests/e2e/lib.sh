@@ -20,7 +20,7 @@
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
 #
-# Needs Xvfb, openbox (or the window manager chosen, with dbus-daemon), xdotool,
+# Needs Xvfb, setpriv (util-linux), openbox (or the window manager chosen, with dbus-daemon), xdotool,
 # xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick; scripts/install-deps.sh --tests
 # installs them.
 
@@ -51,6 +51,12 @@ screen_display=""
 # it, e.g. to take away what it installed); when it fails, so does the script.
 e2e_teardown=()
 xvfb_pid=""
+# The number of the display Xvfb chose.
+xvfb_display=""
+# A server a script starts inside ours (weston, whose XWayland serves nested_display):
+# the cleanup ends it before ours, so that it still has its screen to close cleanly on.
+nested_pid=""
+nested_display=""
 wm_pid=""
 bus_pid=""
 game_pid=""
@@ -79,7 +85,7 @@ e2e_setup() {
         exit 2
         ;;
     esac
-    for tool in Xvfb $wm_tool $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
+    for tool in Xvfb setpriv $wm_tool $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
         if ! command -v "$tool" >/dev/null; then
             echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
             exit 1
@@ -93,6 +99,7 @@ e2e_setup() {
 
     work=$(mktemp -d "${TMPDIR:-/tmp}/stumpline-e2e.XXXXXX")
     trap cleanup EXIT
+    trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }
@@ -122,6 +129,32 @@ running() {
 }
 ended() { ! running "$1"; }
 
+# Runs the command in place of the (background) shell it is called in, to be ended with
+# SIGTERM should this script end without its cleanup: killed outright, as ctest does on
+# a timeout (it kills the script alone and leaves its children running). An X server
+# or weston ended so removes its lock and socket itself.
+tied_to_script() { exec setpriv --pdeathsig TERM "$@"; }
+
+# True while some process listens on display n's socket, the abstract one or the file.
+display_served() {
+    awk -v n="$1" '$4 == "00010000" && ($NF == "/tmp/.X11-unix/X" n || $NF == "@/tmp/.X11-unix/X" n) {
+        found = 1 } END { exit !found }' /proc/net/unix
+}
+
+# Takes away what our server pid, ended, left of display n: its socket, and a lock that
+# names it (Xvfb -displayfd takes no lock; weston takes one for its XWayland). Only a
+# server killed outright (SIGKILL) leaves them. A lock naming any other process, or a
+# display someone serves again, is never touched.
+clear_display() {
+    local n=$1 pid=$2 lock holder=""
+    [ -n "$n" ] && [ -n "$pid" ] && ended "$pid" || return 0
+    lock=/tmp/.X$n-lock
+    [ ! -e "$lock" ] || holder=$(tr -d ' \n' 2>/dev/null <"$lock") || true
+    { [ -z "$holder" ] || [ "$holder" = "$pid" ]; } && ! display_served "$n" || return 0
+    rm -f "/tmp/.X11-unix/X$n"
+    [ -z "$holder" ] || rm -f "$lock"
+}
+
 stop_pid() {
     local pid=$1
     [ -n "$pid" ] || return 0
@@ -132,12 +165,15 @@ stop_pid() {
 
 cleanup() {
     local rc=$?
-    trap - EXIT INT TERM
+    trap - EXIT HUP INT TERM
     stop_pid "$game_pid"
     stop_pid "$wm_pid"
     # The bus forked itself away: it is no child of ours to wait for.
     [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
+    stop_pid "$nested_pid"
+    clear_display "$nested_display" "$nested_pid"
     stop_pid "$xvfb_pid"
+    clear_display "$xvfb_display" "$xvfb_pid"
     [ -n "${E2E_KEEP:-}" ] || [ -z "$work" ] || rm -rf "$work"
     if [ ${#e2e_teardown[@]} -gt 0 ] && ! "${e2e_teardown[@]}" && [ "$rc" -eq 0 ]; then
         rc=1
@@ -168,12 +204,10 @@ fail() {
 
 # --- The desktop -----------------------------------------------------------------
 
-# The display is ours once our server answers on it and the lock names our process:
-# a server that lost the race for the number exits.
-owns_display() {
+# Xvfb writes the number of the display it chose once it takes clients.
+display_chosen() {
     running "$xvfb_pid" || return 0 # nothing more to wait for
-    xdpyinfo -display ":$1" >/dev/null 2>&1 &&
-        [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]
+    grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null
 }
 
 wm_ready() {
@@ -194,7 +228,7 @@ start_desktop() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME/openbox" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     # Nothing may reach the session of whoever runs the tests.
-    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
+    unset DISPLAY DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
 
     # Whatever the game hands to the desktop lands in the log, one line per call:
@@ -208,22 +242,22 @@ EOF
     chmod +x "$work/bin/xdg-open"
     export PATH="$work/bin:$PATH"
 
-    local n
-    for n in $(seq 90 160); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: the server would otherwise start over whenever its last client
-        # leaves, refusing whoever connects in that moment.
-        Xvfb ":$n" -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp -noreset \
-            >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        if poll 5 owns_display "$n" && running "$xvfb_pid"; then
-            export DISPLAY=":$n"
-            break
-        fi
+    # Xvfb takes the first display free (-displayfd), so that test runs side by side,
+    # and a desktop of the developer's own, each keep theirs. -noreset: the server would
+    # otherwise start over whenever its last client leaves, refusing whoever connects in
+    # that moment.
+    : >"$work/display"
+    tied_to_script Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp \
+        -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! poll 10 display_chosen || ! running "$xvfb_pid"; then
+        sed 's/^/    /' "$work/xvfb.log" >&2
         stop_pid "$xvfb_pid"
         xvfb_pid=""
-    done
-    [ -n "$xvfb_pid" ] || fail "could not start Xvfb on any free display"
+        fail "Xvfb did not start"
+    fi
+    xvfb_display=$(cat "$work/display")
+    export DISPLAY=":$xvfb_display"
 
     # Alt+F4 closes the focused window, new windows take the focus and a click focuses
     # and raises: the parts of an ordinary desktop the game relies on.
