@@ -43,9 +43,10 @@ start_weston() {
     wm_pid=""
     # weston takes XWayland's display (the first free) and its lock itself, and gives
     # them up when it ends on SIGTERM: lib.sh's cleanup ends it so, before Xvfb.
-    tied_to_script weston --backend=x11-backend.so --width="$kScreenW" --height="$kScreenH" \
+    own_session weston --backend=x11-backend.so --width="$kScreenW" --height="$kScreenH" \
         --no-config --idle-time=0 --socket=stumpline-wayland --xwayland >"$work/weston.log" 2>&1 &
-    nested_pid=$!
+    local weston_pid=$!
+    add_server "$weston_pid" - weston
     # XWayland starts when its first client connects: xdpyinfo is that client.
     poll 10 xwayland_ready || {
         sed 's/^/    /' "$work/weston.log" >&2
@@ -53,7 +54,7 @@ start_weston() {
     }
     export DISPLAY
     DISPLAY=$(xwayland_display)
-    nested_display=${DISPLAY#:}
+    add_server "$weston_pid" "${DISPLAY#:}" weston
     export WAYLAND_DISPLAY=stumpline-wayland XDG_SESSION_TYPE=wayland
     # The weston output's window gets the keyboard.
     local output
