@@ -20,9 +20,9 @@
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
 #
-# Needs Xvfb, setsid (util-linux), openbox (or the window manager chosen, with dbus-daemon), xdotool,
-# xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick; scripts/install-deps.sh --tests
-# installs them.
+# Needs Xvfb, openbox (or the window manager chosen, with dbus-daemon), xdotool,
+# xprop/xwininfo/xdpyinfo (x11-utils), ImageMagick and setsid (util-linux);
+# scripts/install-deps.sh --tests installs them.
 
 window_manager=${window_manager:-openbox}
 readonly kGameTitle="The Wicketvale"
@@ -127,7 +127,8 @@ ended() { ! running "$1"; }
 # Runs a server in place of the background shell it is called in, in a session of its
 # own: Ctrl+C, which reaches every process of the terminal's process group at once,
 # leaves it to the cleanup, which ends the servers in their order (weston before the
-# Xvfb it draws in) so that each takes its lock and socket away itself.
+# Xvfb it draws in) so that each takes its lock and socket away itself. (A background
+# job of a script leads no process group, so setsid needs no fork: the pid stays.)
 own_session() { exec setsid "$@"; }
 
 # The servers started, "pid display name" a line (the display "-" while unknown), for
