@@ -80,8 +80,9 @@ if [ "$offscreen" -eq 1 ]; then
 else
     command -v Xvfb >/dev/null || { echo "Xvfb is needed (Debian package: xvfb)" >&2; exit 2; }
     # Xvfb picks a free display itself and writes its number once it accepts clients.
-    # -noreset: a server that resets between runs can refuse the next one.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    # -noreset: a server that resets between runs can refuse the next one. setpriv: the
+    # server ends (and takes its lock with it) should this script be killed outright.
+    setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do

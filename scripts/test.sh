@@ -5,6 +5,7 @@
 #   2. the Debian package made from that build: checked with lintian, installed with
 #      apt-get (through sudo when not root), the installed game played under Xvfb, then
 #      removed again (tests/e2e/package_e2e.sh; screenshots in build/screenshots/package);
+#      a stumpline package the test did not install fails this stage and stays as it is;
 #      then built a second time in build-repro/ and compared byte for byte
 #      (tests/reproducible/same_package.sh);
 #   3. the same tests on a build with AddressSanitizer and UndefinedBehaviorSanitizer

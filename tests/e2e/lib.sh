@@ -21,8 +21,8 @@
 # log a script keeps there) is left in place for a look after the run.
 #
 # Needs Xvfb, openbox (or the window manager chosen, with dbus-daemon), xdotool,
-# xprop/xwininfo/xdpyinfo (x11-utils) and ImageMagick; scripts/install-deps.sh --tests
-# installs them.
+# xprop/xwininfo/xdpyinfo (x11-utils), ImageMagick and setsid (util-linux);
+# scripts/install-deps.sh --tests installs them.
 
 window_manager=${window_manager:-openbox}
 readonly kGameTitle="The Wicketvale"
@@ -79,7 +79,7 @@ e2e_setup() {
         exit 2
         ;;
     esac
-    for tool in Xvfb $wm_tool $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
+    for tool in Xvfb setsid tac $wm_tool $bus_tool xdotool xprop xwininfo xdpyinfo import convert timeout; do
         if ! command -v "$tool" >/dev/null; then
             echo "FAIL: '$tool' is not installed (scripts/install-deps.sh --tests)" >&2
             exit 1
@@ -93,8 +93,10 @@ e2e_setup() {
 
     work=$(mktemp -d "${TMPDIR:-/tmp}/stumpline-e2e.XXXXXX")
     trap cleanup EXIT
+    trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
+    start_guard
 }
 
 # --- Housekeeping ----------------------------------------------------------------
@@ -122,6 +124,45 @@ running() {
 }
 ended() { ! running "$1"; }
 
+# Runs a server in place of the background shell it is called in, in a session of its
+# own: Ctrl+C, which reaches every process of the terminal's process group at once,
+# leaves it to the cleanup, which ends the servers in their order (weston before the
+# Xvfb it draws in) so that each takes its lock and socket away itself. (A background
+# job of a script leads no process group, so setsid needs no fork: the pid stays.)
+own_session() { exec setsid "$@"; }
+
+# The servers started, "pid display name" a line (the display "-" while unknown), for
+# the cleanup, or the guard, to end last first. A server may be named twice.
+add_server() { echo "$1 $2 $3" >>"$work/servers"; }
+
+# True while some process listens on display n's socket, the abstract one or the file.
+display_served() {
+    awk -v n="$1" '$4 == "00010000" && ($NF == "/tmp/.X11-unix/X" n || $NF == "@/tmp/.X11-unix/X" n) {
+        found = 1 } END { exit !found }' /proc/net/unix
+}
+
+# Takes away what our server pid, ended, left of display n (of any display whose lock
+# names it when n is "-"): its socket, and a lock that names it (Xvfb -displayfd takes
+# no lock; weston takes one for its XWayland). Only a server killed outright (SIGKILL)
+# leaves them. A lock naming any other process, or a display someone serves again, is
+# never touched.
+clear_display() {
+    local n=$1 pid=$2 lock holder=""
+    [ -n "$n" ] && [ -n "$pid" ] && ended "$pid" || return 0
+    if [ "$n" = - ]; then
+        for lock in /tmp/.X*-lock; do
+            n=${lock#/tmp/.X}
+            [ "$(tr -d ' \n' 2>/dev/null <"$lock")" != "$pid" ] || clear_display "${n%-lock}" "$pid"
+        done
+        return 0
+    fi
+    lock=/tmp/.X$n-lock
+    [ ! -e "$lock" ] || holder=$(tr -d ' \n' 2>/dev/null <"$lock") || true
+    { [ -z "$holder" ] || [ "$holder" = "$pid" ]; } && ! display_served "$n" || return 0
+    rm -f "/tmp/.X11-unix/X$n"
+    [ -z "$holder" ] || rm -f "$lock"
+}
+
 stop_pid() {
     local pid=$1
     [ -n "$pid" ] || return 0
@@ -130,14 +171,45 @@ stop_pid() {
     wait "$pid" 2>/dev/null || true
 }
 
+# Ends the servers of the list, last started first, and clears what they left. A
+# process that has since taken a server's number under another name is not touched.
+end_servers() {
+    local pid display name
+    [ -s "$1" ] || return 0
+    while read -r pid display name; do
+        if running "$pid" && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ]; then
+            stop_pid "$pid"
+        fi
+        clear_display "$display" "$pid"
+    done < <(tac "$1")
+}
+
+# A process outside the script's process tree that, should the script end without its
+# cleanup, ends the servers and clears their displays and the work folder: ctest, on a
+# timeout, kills the script and every process it started outright (SIGKILL), and a
+# server killed so cannot take its lock and socket away. After the cleanup, the guard
+# finds no list and goes.
+guard() {
+    local script=$1 keep=$2
+    tail --pid="$script" -s 0.5 -f /dev/null
+    [ -d "$work" ] || exit 0
+    end_servers "$work/servers"
+    [ -n "$keep" ] || rm -rf "$work"
+}
+start_guard() {
+    # setsid -f: the guard's parent, setsid, ends at once, and nobody kills it for ours.
+    setsid -f bash -c "$(declare -f guard end_servers stop_pid poll now_ms running ended \
+        display_served clear_display); work=\$2; guard \"\$1\" \"\$3\"" \
+        guard "$$" "$work" "${E2E_KEEP:-}" </dev/null >/dev/null 2>&1
+}
+
 cleanup() {
     local rc=$?
-    trap - EXIT INT TERM
+    trap - EXIT HUP INT TERM
     stop_pid "$game_pid"
     stop_pid "$wm_pid"
-    # The bus forked itself away: it is no child of ours to wait for.
-    [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-    stop_pid "$xvfb_pid"
+    end_servers "$work/servers"
+    rm -f "$work/servers"
     [ -n "${E2E_KEEP:-}" ] || [ -z "$work" ] || rm -rf "$work"
     if [ ${#e2e_teardown[@]} -gt 0 ] && ! "${e2e_teardown[@]}" && [ "$rc" -eq 0 ]; then
         rc=1
@@ -168,12 +240,10 @@ fail() {
 
 # --- The desktop -----------------------------------------------------------------
 
-# The display is ours once our server answers on it and the lock names our process:
-# a server that lost the race for the number exits.
-owns_display() {
+# Xvfb writes the number of the display it chose once it takes clients.
+display_chosen() {
     running "$xvfb_pid" || return 0 # nothing more to wait for
-    xdpyinfo -display ":$1" >/dev/null 2>&1 &&
-        [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]
+    grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null
 }
 
 wm_ready() {
@@ -194,7 +264,7 @@ start_desktop() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME/openbox" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     # Nothing may reach the session of whoever runs the tests.
-    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
+    unset DISPLAY DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
 
     # Whatever the game hands to the desktop lands in the log, one line per call:
@@ -208,22 +278,24 @@ EOF
     chmod +x "$work/bin/xdg-open"
     export PATH="$work/bin:$PATH"
 
-    local n
-    for n in $(seq 90 160); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: the server would otherwise start over whenever its last client
-        # leaves, refusing whoever connects in that moment.
-        Xvfb ":$n" -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp -noreset \
-            >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        if poll 5 owns_display "$n" && running "$xvfb_pid"; then
-            export DISPLAY=":$n"
-            break
-        fi
+    # Xvfb takes the first display free (-displayfd), so that test runs side by side,
+    # and a desktop of the developer's own, each keep theirs. -noreset: the server would
+    # otherwise start over whenever its last client leaves, refusing whoever connects in
+    # that moment.
+    : >"$work/display"
+    own_session Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp \
+        -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    add_server "$xvfb_pid" - Xvfb
+    if ! poll 10 display_chosen || ! running "$xvfb_pid"; then
+        sed 's/^/    /' "$work/xvfb.log" >&2
         stop_pid "$xvfb_pid"
         xvfb_pid=""
-    done
-    [ -n "$xvfb_pid" ] || fail "could not start Xvfb on any free display"
+        fail "Xvfb did not start"
+    fi
+    add_server "$xvfb_pid" "$(cat "$work/display")" Xvfb
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 
     # Alt+F4 closes the focused window, new windows take the focus and a click focuses
     # and raises: the parts of an ordinary desktop the game relies on.
@@ -295,6 +367,9 @@ start_other_window_manager() {
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
         fail "could not start a session bus for $window_manager"
     bus_pid=$(sed -n 2p <<<"$bus")
+    # The bus forked itself away: it is no child of ours to wait for, but ends with
+    # the servers.
+    add_server "$bus_pid" - dbus-daemon
     bus=$(sed -n 1p <<<"$bus")
     case $window_manager in
     kwin_x11)

@@ -4,7 +4,13 @@
 # validated, and the installed game started as its desktop entry starts it, from PATH. It
 # then plays a match from the menu to the score, reading the tip files of the package;
 # F1 hands the package's help page to the desktop, and every window of the game opens.
-# Last, the package is removed again, whatever happened before.
+# Last, the package is removed again, whatever happened before: a run stopped half-way
+# (Ctrl+C, a failure) removes it too.
+#
+# A stumpline package this test did not install is left alone: the test refuses to run,
+# in one line, before it installs anything. One that a run of this test left behind when
+# it could not finish (killed outright, the machine turned off) is known by a marker
+# beside it, kMarker below, and is replaced and removed as the test's own.
 #
 #   package_e2e.sh <build folder> <screenshot folder>
 #
@@ -28,6 +34,9 @@ readonly kPackage=stumpline
 # The PATH of a player's session on Debian (/etc/profile): games live in /usr/games.
 readonly kSessionPath=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 readonly kDesktopEntry=/usr/share/applications/stumpline.desktop
+# Written before the test installs the package, taken away once it has removed it: the
+# fingerprint of the package it installs.
+readonly kMarker=/var/lib/stumpline-test-package
 
 for tool in apt-get dpkg-query lintian desktop-file-validate appstreamcli strace tesseract; do
     command -v "$tool" >/dev/null ||
@@ -56,19 +65,49 @@ problem() {
     problems=$((problems + 1))
 }
 
-installed() {
-    [ "$(dpkg-query -W -f='${Status}' "$kPackage" 2>/dev/null)" = "install ok installed" ]
+# dpkg's word for the state of the package on this machine: not-installed, installed,
+# config-files, half-installed and so on.
+package_state() {
+    local state
+    state=$(dpkg-query -W -f='${db:Status-Status}' "$kPackage" 2>/dev/null) || true
+    echo "${state:-not-installed}"
+}
+installed() { [ "$(package_state)" = installed ]; }
+
+# A package's fingerprint: the checksum of the list of its files' checksums (md5sums),
+# which the .deb carries and dpkg keeps while the package is installed.
+fingerprint() { md5sum | cut -d ' ' -f 1; }
+
+# Whether the package on this machine is one a run of this test installed: the marker
+# is there and names the package's files. A package dpkg left half-way (a run stopped
+# while installing or removing it) has no list of checksums yet or any more: the marker
+# alone says it.
+left_by_the_test() {
+    local sums
+    [ -f "$kMarker" ] || return 1
+    sums=$(dpkg-query --control-path "$kPackage" md5sums 2>/dev/null) || true
+    [ -n "$sums" ] && [ -f "$sums" ] || return 0
+    [ "$(fingerprint <"$sums")" = "$(cat "$kMarker")" ]
 }
 
+# The marker goes only once the package has: should the removal fail, the next run
+# still knows the package as the test's own.
 remove_package() {
     echo "Removing $kPackage"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y -qq "$kPackage" >/dev/null ||
         true
-    if installed || [ -L /usr/games/stumpline ] || [ -e /usr/lib/games/stumpline ]; then
-        echo "FAIL: $kPackage is still installed after apt-get purge" >&2
+    if [ "$(package_state)" != not-installed ] || [ -L /usr/games/stumpline ] || [ -e /usr/lib/games/stumpline ]; then
+        echo "FAIL: $kPackage is still installed after apt-get purge ($(package_state))" >&2
         return 1
     fi
+    as_root rm -f "$kMarker"
 }
+
+# Before anything else: a package of the developer's own stays as it is.
+if [ "$(package_state)" != not-installed ] && ! left_by_the_test; then
+    echo "FAIL: a $kPackage package this test did not install is on this machine ($(dpkg-query -W -f='${Version}, ${db:Status-Status}' "$kPackage")): remove it (sudo apt-get purge $kPackage) and run the test again" >&2
+    exit 1
+fi
 
 # The libraries come from the executable: without dpkg-shlibdeps cpack leaves them out
 # and only warns.
@@ -93,11 +132,15 @@ rm -f "$lintian_log"
 
 # --- Installing ------------------------------------------------------------------
 
-if installed; then
-    echo "$kPackage $(dpkg-query -W -f='${Version}' "$kPackage") is installed already:" \
-        "it is replaced by this build and removed at the end"
+if [ "$(package_state)" != not-installed ]; then
+    echo "$kPackage $(dpkg-query -W -f='${Version}' "$kPackage") is left from a run of this test" \
+        "that could not finish: it is replaced by this build and removed at the end"
 fi
 trap remove_package EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+dpkg-deb --info "$deb" md5sums | fingerprint | as_root tee "$kMarker" >/dev/null
 echo "=== apt-get install $deb"
 as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --reinstall --allow-downgrades "$deb" ||
     { echo "FAIL: apt-get could not install $deb" >&2; exit 1; }

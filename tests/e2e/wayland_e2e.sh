@@ -20,7 +20,6 @@ shopt -s inherit_errexit
 e2e_setup "$@"
 
 readonly kDesktopEntry="$(dirname "${BASH_SOURCE[0]}")/../../packaging/stumpline.desktop"
-weston_pid=""
 
 for tool in weston Xwayland; do
     command -v "$tool" >/dev/null || fail "'$tool' is not installed (scripts/install-deps.sh --tests)"
@@ -42,9 +41,12 @@ start_weston() {
     screen_display=$DISPLAY
     stop_pid "$wm_pid"
     wm_pid=""
-    weston --backend=x11-backend.so --width="$kScreenW" --height="$kScreenH" --no-config --idle-time=0 \
-        --socket=stumpline-wayland --xwayland >"$work/weston.log" 2>&1 &
-    weston_pid=$!
+    # weston takes XWayland's display (the first free) and its lock itself, and gives
+    # them up when it ends on SIGTERM: lib.sh's cleanup ends it so, before Xvfb.
+    own_session weston --backend=x11-backend.so --width="$kScreenW" --height="$kScreenH" \
+        --no-config --idle-time=0 --socket=stumpline-wayland --xwayland >"$work/weston.log" 2>&1 &
+    local weston_pid=$!
+    add_server "$weston_pid" - weston
     # XWayland starts when its first client connects: xdpyinfo is that client.
     poll 10 xwayland_ready || {
         sed 's/^/    /' "$work/weston.log" >&2
@@ -52,6 +54,7 @@ start_weston() {
     }
     export DISPLAY
     DISPLAY=$(xwayland_display)
+    add_server "$weston_pid" "${DISPLAY#:}" weston
     export WAYLAND_DISPLAY=stumpline-wayland XDG_SESSION_TYPE=wayland
     # The weston output's window gets the keyboard.
     local output
@@ -59,7 +62,6 @@ start_weston() {
         awk '/^ +0x[0-9a-f]+ .*[0-9]+x[0-9]+\+0\+0/ { print $1; exit }')
     [ -n "$output" ] || fail "weston's output window is not on $screen_display"
     on_screen xdotool windowfocus "$output"
-    e2e_teardown=(stop_pid "$weston_pid")
 }
 
 
