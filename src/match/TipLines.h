@@ -17,12 +17,13 @@
 
 namespace tips {
 
-// The largest tip file read: 256 KiB. The game's own tip files hold 2 to 3 KB, so this
-// leaves room for a list a hundred times as long. Each line is held as a QString of its
-// own, which costs up to 28 times the bytes it took in the file (a file of one-letter
-// lines), so the lines of a file this big take about 7 MiB at most. A bigger file, or
-// one that reads on past this, is no list of tips: the window shows its own line.
-constexpr qint64 kLargestFile = qint64(256) * 1024;
+// The largest tip file read: 64 KiB. The game's own tip files hold 2 to 3 KB, so this
+// leaves room for a list twenty times as long (a thousand pitch reports). Each line is
+// held as a QString of its own, which costs up to 28 times the bytes it took in the file
+// (a file of one-letter lines), so the lines of a file this big take under 2 MiB at
+// most. A bigger file, or one that reads on past this, is no list of tips: the window
+// shows its own line.
+constexpr qint64 kLargestFile = qint64(64) * 1024;
 
 // Every line of a tip file's content, decoded from the system's 8-bit encoding (UTF-8).
 // A UTF-8 byte-order mark is dropped only at the very start of the file; at the start of
