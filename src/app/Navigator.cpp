@@ -1,8 +1,11 @@
 #include "Navigator.h"
 
+#include "platform/forms/Desktop.h"
+
 using namespace forms;
 
-Navigator::Navigator(Services services) : services_(std::move(services)) {}
+Navigator::Navigator(Services services)
+    : services_(std::move(services)), desktop_(std::make_unique<Desktop>()) {}
 
 Navigator::~Navigator() {
     // Windows go first, quietly, in reverse order of kind.
@@ -18,7 +21,7 @@ Form* Navigator::slot(WindowKind kind) {
     const auto index = static_cast<size_t>(kind);
     if (!slots_[index] && factories_[index]) {
         slots_[index] = factories_[index](*this);
-        slots_[index]->setDesktop(&desktop_);
+        slots_[index]->setDesktop(desktop_.get());
         slots_[index]->onUnloadedFromFrame = [this](Form& form) { windowClosedFromFrame(form); };
     }
     return slots_[index].get();
@@ -48,7 +51,7 @@ void Navigator::EndProgram() {
     if (ended_)
         return;
     ended_ = true;
-    desktop_.handOver.finish();
+    desktop_->handOver.finish();
     for (auto& form : slots_) {
         if (form)
             form->destroyWindow();

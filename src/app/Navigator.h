@@ -67,7 +67,7 @@ private:
 
     Services services_;
     // Declared before the windows, so that it outlives them.
-    forms::Desktop desktop_;
+    std::unique_ptr<forms::Desktop> desktop_;
     bool ended_ = false;
     std::array<Factory, kWindowKindCount> factories_;
     std::array<std::unique_ptr<forms::Form>, kWindowKindCount> slots_;

@@ -1,6 +1,7 @@
 #include "ClientArea.h"
 
-#include "Form.h"
+#include "FormDesign.h"
+#include "Pictures.h"
 
 #include <QAccessible>
 #include <QPainter>

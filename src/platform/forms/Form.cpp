@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Desktop.h"
+
 #include "FrameFlags.h"
 
 #include <QAbstractButton>
@@ -213,7 +215,7 @@ void Form::show() {
 void Form::map() {
     showing_ = false;
     if (desktop_ && window_->isHidden())
-        desktop_->placement.showingAgain(*window_);
+        desktop_->placement.showingAgain(*window_, design_);
     if (desktop_ && !design_.showInTaskbar) {
         window_->winId();
         desktop_->x11.skipTaskbar(*window_->windowHandle());

@@ -7,9 +7,7 @@
 #include "ClientArea.h"
 #include "Controls.h"
 #include "Design.h"
-#include "KeyboardHandOver.h"
-#include "WindowPlacement.h"
-#include "X11Events.h"
+#include "FormDesign.h"
 
 #include <QAbstractButton>
 #include <QObject>
@@ -24,29 +22,6 @@ class QMenuBar;
 class QVBoxLayout;
 
 namespace forms {
-
-// A window as designed. Its texts are string literals, there for the whole program.
-struct FormDesign {
-    const char* name;
-    const char* caption;
-    design::Frame frame = design::Frame::FixedSingle;
-    int clientWidth = 0; // twips
-    int clientHeight = 0;
-    design::StartPosition position = design::StartPosition::Default;
-    int left = 0; // twips from the screen's top-left corner, for a manual position
-    int top = 0;
-    design::Colour backColor{};
-    const char* picture = nullptr; // drawn unscaled from the top-left corner
-    const char* icon = nullptr;
-    const char* pointer = nullptr; // a custom mouse pointer over the whole window
-    QPoint pointerHotSpot{};
-    bool closeBox = true; // false: the frame offers no way to close the window
-    bool minimizeBox = false;
-    const char* accessibleName = ""; // what the picture shows, for screen readers
-    bool clickable = false;          // a click anywhere on the window runs Form_Click
-    bool escapeCloses = false;       // Escape closes the window as its close box does
-    bool showInTaskbar = true;       // false: the taskbar leaves the window out
-};
 
 class FormWindow : public QWidget {
     Q_OBJECT
@@ -82,13 +57,7 @@ private:
     QPointer<QAbstractButton> cancelButton_;
 };
 
-// The desktop the game's windows share, kept by whoever owns the windows: what the X
-// server says of them, where they go, and the keyboard's hand-over between them.
-struct Desktop {
-    X11Events x11;
-    WindowPlacement placement{x11};
-    KeyboardHandOver handOver{x11};
-};
+struct Desktop;
 
 class Form : public QObject {
     Q_OBJECT

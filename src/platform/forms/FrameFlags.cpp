@@ -2,13 +2,31 @@
 
 #include <QGuiApplication>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace forms {
 
 namespace frames {
 
 bool onXWayland() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") &&
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Told by the X server itself: a client of a Wayland session may well be shown on
+    // another X server (a nested one, or one over ssh), whatever WAYLAND_DISPLAY says.
+    static const bool xwayland = [] {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                            : nullptr;
+        if (!x11 || !x11->connection())
+            return false;
+        xcb_connection_t* connection = x11->connection();
+        const char name[] = "XWAYLAND";
+        auto* reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        return present;
+    }();
+    return xwayland;
 }
 
 Qt::WindowFlags frameFlags(design::Frame frame) {

@@ -1,25 +1,20 @@
 #include "KeyboardHandOver.h"
 
+#include "DesktopRules.h"
 #include "X11Events.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <algorithm>
 
-// Qt's own way of sending a key by way of the application's shortcuts, exported by
-// Qt Gui for Qt Test (declared in qtestkeyboard.h, defined in qwindowsysteminterface.cpp
-// of Qt 6.4): the key is first offered to the focus object as a ShortcutOverride, then
-// to the shortcuts, mnemonics included; true when a shortcut took it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
+#include <dlfcn.h>
 
 namespace forms {
 
 namespace {
-// How long a window that goes waits for the window shown in its place to have the keyboard.
+// How long the keys wait for the new window to have the keyboard, from when it is mapped.
 constexpr int kHandOverMs = 500;
 
 bool isInput(QEvent::Type type) {
@@ -37,86 +32,180 @@ bool isInput(QEvent::Type type) {
     }
 }
 
-template <class List> bool contains(const List& list, const QWidget* window) {
+bool isKey(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+template <class List> bool contains(const List& list, const QObject* window) {
     return std::any_of(list.begin(), list.end(), [window](const auto& w) { return w == window; });
+}
+
+// Qt Gui's way in for a key as if from the window system, shortcuts and mnemonics first,
+// keeping the application's view of the modifiers (qt_handleKeyEvent, exported for Qt
+// Test with no header; Qt 6.4 qwindowsysteminterface.cpp). Looked up as the game runs:
+// a Qt without it still starts, and replays a key as a plain key event.
+using HandleKey = void (*)(QWindow*, QEvent::Type, int, Qt::KeyboardModifiers, const QString&,
+                           bool, ushort);
+HandleKey qtKeyPath() {
+    static const auto handleKey = reinterpret_cast<HandleKey>(dlsym(
+        RTLD_DEFAULT,
+        "_Z17qt_handleKeyEventP7QWindowN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+    return handleKey;
 }
 } // namespace
 
 KeyboardHandOver::KeyboardHandOver(X11Events& x11) : x11_(x11) {
     limit_.setSingleShot(true);
     limit_.setInterval(kHandOverMs);
-    connect(&limit_, &QTimer::timeout, this, &KeyboardHandOver::timedOut);
+    connect(&limit_, &QTimer::timeout, this, &KeyboardHandOver::limitPassed);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyboardHandOver::keyboardMoved);
     connect(&x11, &X11Events::inputFocusChanged, this, &KeyboardHandOver::keyboardMoved);
-    // A window manager that goes leaves the keyboard with nobody; the game had it, so it
-    // takes it back for the window it showed last.
+    // A window manager that goes leaves the keyboard with nobody, and one that comes may
+    // give it to nobody: it goes back to the window shown last.
     connect(&x11, &X11Events::windowManagerChanged, this, [this] {
-        if (!x11_.windowManagerPresent() && QGuiApplication::focusWindow())
-            keyboardToLastShown();
+        QWidget* last = lastShown();
+        if (last && !hasKeyboard(last))
+            activate(*last);
     });
+    qApp->installEventFilter(this);
 }
 
 KeyboardHandOver::~KeyboardHandOver() {
     finish();
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
-void KeyboardHandOver::shown(QWidget* window) {
-    next_ = window;
-    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
-    shownOrder_.push_back(window);
-    // Shown again before it had gone: it stays. With nothing left to go, the hand-over
-    // is over.
-    const auto again = std::find(leaving_.begin(), leaving_.end(), window);
-    if (again != leaving_.end()) {
-        leaving_.erase(again);
-        if (leaving_.empty())
-            finish();
-    }
-}
-
-void KeyboardHandOver::mapped(QWidget* window) {
-    if (window == next_ && !leaving_.empty())
-        limit_.start();
+bool KeyboardHandOver::hasKeyboard(const QWidget* window) const {
+    return window && window->isActiveWindow() && window->windowHandle() &&
+           x11_.hasInputFocus(*window->windowHandle());
 }
 
 bool KeyboardHandOver::isLeaving(const QWidget* window) const {
     return contains(leaving_, window);
 }
 
-bool KeyboardHandOver::nextHasKeyboard() const {
-    const QWidget* next = next_;
-    return next && next->isActiveWindow() && next->windowHandle() &&
-           x11_.hasInputFocus(*next->windowHandle());
+QWidget* KeyboardHandOver::lastShown() const {
+    for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend(); ++it) {
+        if (*it && (*it)->isVisible() && !isLeaving(*it))
+            return *it;
+    }
+    return nullptr;
+}
+
+void KeyboardHandOver::shown(QWidget* window) {
+    std::erase_if(shownOrder_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+    shownOrder_.push_back(window);
+    // Shown again before it had gone: it stays.
+    std::erase_if(leaving_, [window](const QPointer<QWidget>& w) { return w == window; });
+    begin(window);
+    act(limitsPassed_);
+}
+
+void KeyboardHandOver::begin(QWidget* next) {
+    if (!handingOver_) {
+        QWidget* active = QApplication::activeWindow();
+        from_ = active != next ? active : nullptr;
+    }
+    next_ = next;
+    handingOver_ = true;
+    limitsPassed_ = 0;
+    limit_.start();
+}
+
+void KeyboardHandOver::mapped(QWidget* window) {
+    if (window == next_ && handingOver_) {
+        limitsPassed_ = 0;
+        limit_.start();
+    }
 }
 
 bool KeyboardHandOver::leave(QWidget* window) {
     if (isLeaving(window))
         return false;
-    if (window == next_) {
-        // The window the keyboard was to go to goes itself: nothing waits for it.
-        next_ = nullptr;
+    if (window == next_)
+        next_ = nullptr; // whatever was typed for it waits for what comes instead
+    if (!window->isActiveWindow() || (next_ && hasKeyboard(next_)))
+        return true;
+    leaving_.push_back(window);
+    handingOver_ = true;
+    if (!next_ && !settling_) {
+        // The new window is asked for after the old one goes (the splash hides, then
+        // the money dialog shows): the handler decides, once it has returned.
+        settling_ = true;
+        QMetaObject::invokeMethod(this, &KeyboardHandOver::settle, Qt::QueuedConnection);
+    }
+    if (!limit_.isActive())
+        limit_.start();
+    return false;
+}
+
+void KeyboardHandOver::settle() {
+    settling_ = false;
+    if (!handingOver_ || (next_ && next_->isVisible()))
+        return;
+    next_ = lastShown();
+    if (!next_) {
         finish();
+        return;
     }
-    const bool hasKeyboard = window->isActiveWindow();
-    if (next_ && hasKeyboard && !nextHasKeyboard()) {
-        leaving_.push_back(window);
-        if (leaving_.size() == 1) {
-            qApp->installEventFilter(this);
-            limit_.start();
-        }
-        return false;
+    // Nothing new was asked for: the keyboard goes back, as a window manager would.
+    limitsPassed_ = 0;
+    limit_.start();
+    activate(*next_);
+    act(limitsPassed_);
+}
+
+void KeyboardHandOver::keyboardMoved() {
+    if (handingOver_ || !held_.empty())
+        act(limitsPassed_);
+}
+
+void KeyboardHandOver::limitPassed() {
+    act(++limitsPassed_);
+}
+
+void KeyboardHandOver::act(int limitsPassed) {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    const auto isFocused = [focused](const QWidget* w) {
+        return w && focused && w->windowHandle() == focused;
+    };
+    desktop::Keyboard keyboard;
+    keyboard.newWindowHasIt = hasKeyboard(next_);
+    keyboard.gameHasIt = focused != nullptr;
+    keyboard.playerChoseAnother =
+        focused && !isFocused(next_) && !isFocused(from_) &&
+        std::none_of(leaving_.begin(), leaving_.end(), [&](const auto& w) { return isFocused(w); });
+    switch (desktop::handOverStep(keyboard, limitsPassed)) {
+    case desktop::HandOverStep::Wait:
+        return;
+    case desktop::HandOverStep::Replay:
+        handingOver_ = false;
+        limit_.stop();
+        letLeavingGo();
+        replay();
+        return;
+    case desktop::HandOverStep::AskAgain:
+        letLeavingGo();
+        limit_.start();
+        if (next_ && next_->isVisible())
+            activate(*next_);
+        return;
+    case desktop::HandOverStep::Drop:
+        finish();
+        return;
     }
-    if (hasKeyboard && !next_ && !givingBack_) {
-        givingBack_ = true;
-        QMetaObject::invokeMethod(this, &KeyboardHandOver::giveKeyboardBack, Qt::QueuedConnection);
-    }
-    return true;
 }
 
 void KeyboardHandOver::finish() {
+    held_.clear();
+    handingOver_ = false;
     limit_.stop();
-    if (qApp)
-        qApp->removeEventFilter(this);
+    limitsPassed_ = 0;
+    letLeavingGo();
+}
+
+void KeyboardHandOver::letLeavingGo() {
     // The owner of a window may show or hide others as it goes: take the list first.
     std::vector<QPointer<QWidget>> leaving;
     leaving.swap(leaving_);
@@ -126,59 +215,22 @@ void KeyboardHandOver::finish() {
     }
 }
 
-void KeyboardHandOver::keyboardMoved() {
-    if (nextHasKeyboard()) {
-        finish();
-        replay();
-        return;
-    }
-    if (leaving_.empty())
-        return;
-    // The player turned to another window of the game (or the desktop did): the
-    // hand-over is over, and what was typed for the new window is not sent there.
-    if (!turnedElsewhere())
-        return;
-    held_.clear();
-    finish();
-}
-
-bool KeyboardHandOver::turnedElsewhere() const {
-    const QWindow* focused = QGuiApplication::focusWindow();
-    if (!focused || (next_ && focused == next_->windowHandle()))
-        return false;
-    return std::none_of(leaving_.begin(), leaving_.end(), [focused](const QPointer<QWidget>& w) {
-        return w && focused == w->windowHandle();
-    });
-}
-
-void KeyboardHandOver::timedOut() {
-    // Unless the player has turned to another window, the new window asks again once the
-    // old one has gone, so that the keyboard does not stay with whichever window the
-    // desktop picks in between; what was typed meanwhile reaches it once it has it.
-    const bool elsewhere = turnedElsewhere();
-    const QPointer<QWidget> next = next_;
-    finish();
-    if (elsewhere)
-        held_.clear();
-    else if (next && next->isVisible())
-        activate(*next);
-}
-
 void KeyboardHandOver::replay() {
-    // A key may open another window and start another hand-over: the keys after it wait
-    // for that one.
-    while (!held_.empty() && leaving_.empty() && nextHasKeyboard()) {
+    // A key may ask for another window and start another hand-over: the keys after it
+    // wait for that one.
+    while (!held_.empty() && !handingOver_ && hasKeyboard(next_)) {
         const HeldKey key = held_.front();
         held_.erase(held_.begin());
         QWindow* target = next_->windowHandle();
-        if (key.type == QEvent::KeyPress &&
-            qt_sendShortcutOverrideEvent(target, key.timestamp, key.key, key.modifiers, key.text,
-                                         key.autoRepeat, 1))
-            continue;
-        QKeyEvent event(key.type, key.key, key.modifiers, key.scanCode, key.virtualKey,
-                        key.nativeModifiers, key.text, key.autoRepeat);
-        event.setTimestamp(key.timestamp);
-        QCoreApplication::sendEvent(target, &event);
+        replaying_ = true;
+        if (HandleKey handleKey = qtKeyPath()) {
+            handleKey(target, key.type, key.key, key.modifiers, key.text, key.autoRepeat, 1);
+        } else {
+            QKeyEvent event(key.type, key.key, key.modifiers, key.text, key.autoRepeat);
+            QCoreApplication::sendEvent(target, &event);
+        }
+        replaying_ = false;
+        replayed_ = nullptr;
     }
 }
 
@@ -188,46 +240,58 @@ void KeyboardHandOver::activate(QWidget& window) {
         x11_.focusWithoutWindowManager(*handle);
 }
 
-void KeyboardHandOver::giveKeyboardBack() {
-    givingBack_ = false;
-    if (!next_ || next_->isHidden())
-        keyboardToLastShown();
-}
-
-void KeyboardHandOver::keyboardToLastShown() {
-    for (auto it = shownOrder_.rbegin(); it != shownOrder_.rend(); ++it) {
-        QWidget* window = *it;
-        if (!window || !window->isVisible() || isLeaving(window))
-            continue;
-        if (!(window->isActiveWindow() && x11_.hasInputFocus(*window->windowHandle())))
-            activate(*window);
+void KeyboardHandOver::boxShowing(QWidget* box) {
+    shown(box);
+    if (!handingOver_)
         return;
-    }
+    draining_ = true;
+    QCoreApplication::processEvents();
+    draining_ = false;
 }
 
 bool KeyboardHandOver::eventFilter(QObject* watched, QEvent* event) {
-    if (!isInput(event->type()) || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->windowModality() != Qt::NonModal && !draining_)
+            boxShowing(window);
         return false;
-    if (!isLeaving(static_cast<QWidget*>(watched)->window()))
+    }
+    // The key replayed goes its way, from widget to parent; what it sets off on the way
+    // (a message box, say) is typed anew.
+    if (event == replayed_)
         return false;
-    // A leaving window takes no input. Its shortcuts are passed over, and its keys are
-    // kept for the new window.
-    switch (event->type()) {
+    if (replaying_) {
+        if (type == QEvent::Shortcut || (isKey(type) && watched->isWidgetType())) {
+            replaying_ = false;
+            replayed_ = event;
+        }
+        return false;
+    }
+    if (!isInput(type) || !watched->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    const bool forNext = window == next_;
+    const bool leaving = isLeaving(window);
+    const bool keyHeld = leaving || (handingOver_ && !forNext) || (forNext && !held_.empty());
+    if (!keyHeld)
+        return false;
+    switch (type) {
     case QEvent::ShortcutOverride:
+        // Its shortcuts are passed over: the key itself is held.
         event->accept();
-        break;
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        held_.push_back({key->type(), key->key(), key->modifiers(), key->text(),
-                         key->isAutoRepeat(), key->nativeScanCode(), key->nativeVirtualKey(),
-                         key->nativeModifiers(), key->timestamp()});
-        break;
+        held_.push_back({type, key->key(), key->modifiers(), key->text(), key->isAutoRepeat()});
+        return true;
     }
     default:
-        break;
+        // A click on a window leaving, or behind a message box about to show, is dropped;
+        // elsewhere it is the player's choice of window.
+        return leaving || draining_;
     }
-    return true;
 }
 
 } // namespace forms

@@ -1,21 +1,21 @@
 #pragma once
-// The keyboard's hand-over from a window that goes to the window shown in its place.
+// The keyboard's hand-over from the window the player types in to the window the game
+// asks for next (a window of the game, or a message box).
 //
-// A window that goes while it has the keyboard, and the window shown in its place does
-// not have it yet, stays on screen until the keyboard is with the new window: were it to
-// go at once, the window manager would hand the keyboard to whichever window it likes in
-// between (the main window, which screen readers would then announce), or, with no
-// window manager, to nothing at all. Meanwhile it takes no input: the keys typed reach
-// the new window once it has the keyboard, as if typed there, shortcuts and mnemonics
-// included, and clicks are dropped. If the player turns to another window, the hand-over
-// ends at once. If the new window has no keyboard within a moment, the hand-over ends
-// anyway and the new window asks for it again.
+// Once a window of the game has asked for another, the keys typed after that are the new
+// window's: until it has the keyboard, keys that reach the game's other windows are held,
+// and go to the new window once it has it, in order, as if typed there (shortcuts and
+// mnemonics included). A window that goes while it has the keyboard stays on screen,
+// taking no input, until then; a window that goes with no new one asked for hands the
+// keyboard to the window of the game shown before it. If the player turns to another
+// window of the game, or the keyboard has left the game when the hand-over's limit
+// passes, the keys held go nowhere; otherwise the windows leaving go at the limit and the
+// new window asks again, for one more limit at most (desktop::handOverStep).
 //
 // The hand-over only says when a leaving window may go (mayGo); the window's owner hides
-// it. A window that goes with the keyboard and no window shown in its place hands the
-// keyboard to the window of the game shown before it, as a window manager would.
+// it.
 
-#include <QKeyEvent>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -35,13 +35,13 @@ public:
 
     // The window was shown and asked to be activated: the keyboard goes there.
     void shown(QWidget* window);
-    // The window shown is now mapped (it may wait a moment for its frame): the time it
-    // has to get the keyboard starts afresh.
+    // The window shown is now mapped (it may have waited for its frame): its limit starts
+    // afresh.
     void mapped(QWidget* window);
     // The window goes. True when it may go at once; otherwise it waits, and mayGo says
     // when. A window shown again meanwhile stays, and mayGo is never said of it.
     bool leave(QWidget* window);
-    // Every window still waiting may go, now.
+    // Every window still waiting may go, now; nothing is held any more.
     void finish();
     bool isLeaving(const QWidget* window) const;
 
@@ -58,35 +58,37 @@ private:
         Qt::KeyboardModifiers modifiers;
         QString text;
         bool autoRepeat;
-        quint32 scanCode, virtualKey, nativeModifiers;
-        ulong timestamp;
     };
-    // The window shown last has the keyboard, for real.
-    bool nextHasKeyboard() const;
+    bool hasKeyboard(const QWidget* window) const;
+    void begin(QWidget* next);
+    // Decides once the handler that let a window go has returned: a window asked for
+    // meanwhile takes the keyboard, or else the window shown before.
+    void settle();
     void keyboardMoved();
-    // Another window than the new one and those leaving has the keyboard, by Qt's word.
-    bool turnedElsewhere() const;
-    void timedOut();
-    // Ends the hand-over; the keys held go to the new window when it has the keyboard.
-    void end(bool replayKeys);
+    void limitPassed();
+    void act(int limitsPassed);
+    void letLeavingGo();
     void replay();
-    // Once the handler that let a window go has returned: the keyboard goes back to the
-    // window shown before, unless another window of the game has it or was shown.
-    void giveKeyboardBack();
-    void keyboardToLastShown();
-
-    // Asks for the keyboard for the window, of the window manager or, with none, of the
-    // X server.
     void activate(QWidget& window);
+    QWidget* lastShown() const;
+    // A message box is about to show: the keys already on their way to the window it
+    // blocks are taken in, and held for the box, before Qt would drop them there.
+    void boxShowing(QWidget* box);
 
     X11Events& x11_;
-    QPointer<QWidget> next_;
+    QPointer<QWidget> next_; // the window asked for last
+    QPointer<QWidget> from_; // the window that had the keyboard when it was asked for
     std::vector<QPointer<QWidget>> leaving_;
     // The game's windows in the order they were last shown, the newest last.
     std::vector<QPointer<QWidget>> shownOrder_;
     std::vector<HeldKey> held_;
-    QTimer limit_; // how long the leaving windows wait for the new one to have the keyboard
-    bool givingBack_ = false;
+    QTimer limit_;
+    int limitsPassed_ = 0;
+    bool handingOver_ = false; // keys for other windows than next_ are held
+    bool settling_ = false;
+    bool draining_ = false;
+    bool replaying_ = false;
+    const QEvent* replayed_ = nullptr;
 };
 
 } // namespace forms

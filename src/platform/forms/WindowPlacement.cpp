@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
-#include "Form.h"
+#include "DesktopRules.h"
+#include "FormDesign.h"
 #include "FrameFlags.h"
 #include "X11Events.h"
 
@@ -16,32 +17,37 @@ namespace {
 // will draw. It answers from its own event loop, normally within a millisecond or two; a
 // compositing one drawing the splash on a busy machine took up to 212 ms (mutter under
 // Xvfb with both cores loaded). One that lists the request and never answers (fluxbox)
-// costs this once.
+// costs this for each kind of window.
 constexpr int kFrameAnswerMs = 500;
 
-int frameKind(Qt::WindowFlags flags) {
-    return static_cast<int>(flags);
+int frameKind(const QWidget& window) {
+    return static_cast<int>(window.windowFlags());
 }
 
 bool isTitled(const QWidget& window) {
     return !(window.windowFlags() & Qt::FramelessWindowHint);
 }
 
-// Where the frame's top-left corner goes for a window with this frame round it.
+const QScreen& screenOf(const QWidget& window) {
+    return window.screen() ? *window.screen() : *QGuiApplication::primaryScreen();
+}
+
+// Where the frame's top-left corner goes for a window with this frame round it: where
+// the design says, moved onto the screen if it says otherwise.
 QPoint designedFramePosition(const QWidget& window, const FormDesign& design,
                              const QMargins& frame) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QScreen& screen = screenOf(window);
+    const QSize outer = window.size().grownBy(frame);
     if (design.position == design::StartPosition::Manual) {
         // The design places the client area; the frame sits round it.
-        return screen->geometry().topLeft() +
-               QPoint(design::pixels(design.left), design::pixels(design.top)) -
-               QPoint(frame.left(), frame.top());
+        const QPoint at = screen.geometry().topLeft() +
+                          QPoint(design::pixels(design.left), design::pixels(design.top)) -
+                          QPoint(frame.left(), frame.top());
+        return desktop::keptInside(at, outer, screen.geometry());
     }
-    // The whole window, frame included, sits in the middle of the screen's work area.
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window.size().grownBy(frame);
-    return area.topLeft() +
-           QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    // The whole window, frame included, sits in the middle of the work area.
+    const QRect area = desktop::usableArea(screen.geometry(), screen.availableGeometry(), outer);
+    return desktop::keptInside(desktop::centred(area, outer), outer, area);
 }
 } // namespace
 
@@ -53,7 +59,7 @@ struct WindowPlacement::Waiting {
 };
 
 WindowPlacement::WindowPlacement(X11Events& x11) : x11_(x11) {
-    connect(&x11, &X11Events::frameExtentsChanged, this, &WindowPlacement::frameHeard);
+    connect(&x11, &X11Events::frameChanged, this, &WindowPlacement::frameHeard);
     connect(&x11, &X11Events::placed, this, &WindowPlacement::placedHeard);
     connect(&x11, &X11Events::windowManagerChanged, this, [this] {
         // Another window manager draws other frames, and may answer what this one did not.
@@ -65,22 +71,23 @@ WindowPlacement::WindowPlacement(X11Events& x11) : x11_(x11) {
 
 WindowPlacement::~WindowPlacement() = default;
 
-std::optional<QMargins> WindowPlacement::knownFrame(Qt::WindowFlags kind) const {
-    const auto known = frames_.find(frameKind(kind));
-    if (known == frames_.end())
-        return std::nullopt;
-    return known->second;
-}
-
 void WindowPlacement::forget(const QWidget& window) {
     waiting_.erase(&window);
     guessed_.erase(&window);
     asked_.erase(&window);
 }
 
-void WindowPlacement::asked(const QWidget& window) {
-    if (const QWindow* handle = window.windowHandle())
-        asked_[&window] = {handle->position(), std::nullopt, QPoint()};
+std::optional<QMargins> WindowPlacement::believedFrame(const QWidget& window) const {
+    const QWindow* handle = window.windowHandle();
+    if (!handle)
+        return std::nullopt;
+    // Qt reads _NET_FRAME_EXTENTS itself (QXcbWindow::frameMargins), in its own pixels.
+    const auto frame = desktop::believableFrame(handle->frameMargins(),
+                                                screenOf(window).geometry().size(), isTitled(window));
+    // A compositor may draw no frame an X client hears of.
+    if (frames::onXWayland())
+        return frame.value_or(QMargins());
+    return frame;
 }
 
 void WindowPlacement::hiding(const QWidget& window) {
@@ -96,16 +103,27 @@ void WindowPlacement::hiding(const QWidget& window) {
     asked.hidden = handle->position();
 }
 
-void WindowPlacement::showingAgain(QWidget& window) {
+void WindowPlacement::showingAgain(QWidget& window, const FormDesign& design) {
     const auto known = asked_.find(&window);
     if (known == asked_.end() || !known->second.hidden || !window.windowHandle())
         return;
-    window.windowHandle()->setPosition(*known->second.hidden - known->second.drift);
+    const QPoint client = *known->second.hidden - known->second.drift;
+    const QMargins frame = frames_.count(frameKind(window)) ? frames_.at(frameKind(window))
+                                                            : lastFrame_.value_or(QMargins());
+    if (desktop::stillOnScreen(QRect(client, window.size()), frame, screenOf(window).geometry())) {
+        window.windowHandle()->setPosition(client);
+        return;
+    }
+    // The screen changed under it: it goes where its design puts it on this one.
+    if (design.position != design::StartPosition::Default || !x11_.windowManagerPresent())
+        askPosition(window, design, frame);
 }
 
 void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
                                   const QMargins& frame) {
     const QPoint position = designedFramePosition(window, design, frame);
+    window.winId();
+    QWindow& handle = *window.windowHandle();
     if (frames::onXWayland() || (!isTitled(window) && x11_.windowManagerPresent())) {
         // Before the window is mapped, move() places the frame's top-left corner. (On
         // XWayland a window asking to keep its client area where it stands is placed by
@@ -113,18 +131,14 @@ void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
         // desktop hints (twm) may frame even a window that asks for none: there it is
         // placed as a titled one is, by its client area.
         window.move(position);
-        asked(window);
-        return;
+    } else {
+        // The client area is asked for where it goes inside its frame: a position that
+        // leaves the frame out, which Qt's xcb platform gives the window manager with
+        // static gravity. The window manager puts its frame round the client area where
+        // it stands, so the window is never seen where its frame's corner goes.
+        handle.setPosition(position + QPoint(frame.left(), frame.top()));
     }
-    // The client area is asked for where it goes inside its frame: a position that
-    // leaves the frame out, which Qt's xcb platform gives the window manager with static
-    // gravity. The window manager puts its frame round the client area where it stands,
-    // and a window placed this way is never seen where its frame's corner goes, as it is
-    // under KWin and mutter for a window placed by that corner. A window manager that
-    // asks the player to place a window with no position given (twm) takes this one.
-    window.winId();
-    window.windowHandle()->setPosition(position + QPoint(frame.left(), frame.top()));
-    asked(window);
+    asked_[&window] = {handle.position(), std::nullopt, QPoint()};
 }
 
 void WindowPlacement::place(QWidget& window, const FormDesign& design, std::function<void()> map) {
@@ -132,17 +146,18 @@ void WindowPlacement::place(QWidget& window, const FormDesign& design, std::func
     forget(window);
     const bool windowManager = x11_.windowManagerPresent();
     if (design.position == StartPosition::Default && windowManager) {
-        // The window manager's own rules place it, as the design wants.
-        map();
+        map(); // the window manager's own rules place it, as the design wants
         return;
     }
-    if (frames::onXWayland()) {
-        // No frame is told before mapping there: the best guess, put right once framed.
-        askPosition(window, design, knownFrame(window.windowFlags()).value_or(QMargins()));
+    const auto mapGuessed = [&](const QMargins& frame) {
+        // The best guess, put right once the window is framed.
+        askPosition(window, design, frame);
         guessed_[&window] = {&window, &design};
         map();
-        return;
-    }
+    };
+    if (frames::onXWayland())
+        return mapGuessed(frames_.count(frameKind(window)) ? frames_.at(frameKind(window))
+                                                           : QMargins());
     if (design.position == StartPosition::Manual || !isTitled(window) || !windowManager) {
         // Exact by construction: the client area where the design puts it, whatever the
         // frame; a window without a frame, or with nobody to draw one, where it goes.
@@ -150,115 +165,100 @@ void WindowPlacement::place(QWidget& window, const FormDesign& design, std::func
         map();
         return;
     }
-    const Qt::WindowFlags kind = window.windowFlags();
-    if (const auto known = knownFrame(kind)) {
-        askPosition(window, design, *known);
+    if (const auto known = frames_.find(frameKind(window)); known != frames_.end()) {
+        askPosition(window, design, known->second);
         map();
         return;
     }
-    if (x11_.offersFrameRequests() && !requestsUnanswered_) {
-        auto waiting = std::make_unique<Waiting>();
-        waiting->window = &window;
-        waiting->design = &design;
-        waiting->map = std::move(map);
-        waiting->limit.setSingleShot(true);
-        const QWidget* key = &window;
-        connect(&waiting->limit, &QTimer::timeout, this, [this, key] {
-            requestsUnanswered_ = true;
-            mapWaiting(key, std::nullopt);
-        });
-        waiting->limit.start(kFrameAnswerMs);
-        window.winId();
-        waiting_[key] = std::move(waiting);
-        x11_.requestFrameExtents(*window.windowHandle());
-        return;
-    }
-    askPosition(window, design, lastFrame_.value_or(QMargins()));
-    guessed_[&window] = {&window, &design};
-    map();
+    if (!x11_.offersFrameRequests() || requestsUnanswered_)
+        return mapGuessed(lastFrame_.value_or(QMargins()));
+    auto waiting = std::make_unique<Waiting>();
+    waiting->window = &window;
+    waiting->design = &design;
+    waiting->map = std::move(map);
+    waiting->limit.setSingleShot(true);
+    const QWidget* key = &window;
+    connect(&waiting->limit, &QTimer::timeout, this, [this, key] {
+        requestsUnanswered_ = true;
+        mapWaiting(key, std::nullopt);
+    });
+    waiting->limit.start(kFrameAnswerMs);
+    window.winId();
+    waiting_[key] = std::move(waiting);
+    x11_.requestFrameExtents(*window.windowHandle());
 }
 
 void WindowPlacement::mapWaiting(const QWidget* key, std::optional<QMargins> frame) {
     auto node = waiting_.extract(key);
-    if (node.empty())
+    if (node.empty() || !node.mapped()->window)
         return;
     Waiting& waiting = *node.mapped();
-    QWidget* window = waiting.window;
-    if (!window)
-        return;
-    if (frame) {
-        askPosition(*window, *waiting.design, *frame);
-        frames_[frameKind(window->windowFlags())] = *frame;
-        lastFrame_ = frame;
-    } else {
-        askPosition(*window, *waiting.design, lastFrame_.value_or(QMargins()));
-        guessed_[window] = {window, waiting.design};
-    }
+    QWidget& window = *waiting.window;
+    // An answer places the window but is not kept: only a frame seen round a mapped
+    // window is.
+    askPosition(window, *waiting.design, frame.value_or(lastFrame_.value_or(QMargins())));
+    if (!frame)
+        guessed_[&window] = {&window, waiting.design};
     waiting.map();
-}
-
-std::optional<QMargins> WindowPlacement::framed(const QWidget& window) const {
-    const QWindow* handle = window.windowHandle();
-    if (!handle)
-        return std::nullopt;
-    auto frame = x11_.frameExtents(*handle);
-    // A window with a title bar and no frame yet has not been framed (KWin writes zeros
-    // first). Under XWayland there may be no frame at all.
-    if (frames::onXWayland())
-        return frame.value_or(QMargins());
-    if (frame && frame->isNull() && isTitled(window))
-        return std::nullopt;
-    return frame;
 }
 
 void WindowPlacement::frameHeard(QWindow* handle) {
     for (auto& [key, waiting] : waiting_) {
         if (waiting->window && waiting->window->windowHandle() == handle) {
-            // The answer to the request: taken as it is, frame or none.
-            if (const auto frame = x11_.frameExtents(*handle))
+            // The answer to the request; one not to be believed is no answer.
+            if (const auto frame = believedFrame(*waiting->window))
                 mapWaiting(key, frame);
             return;
         }
     }
-    if (placedHeard(handle))
-        return;
-    // A window placed by a frame it knew, or by its window manager: what its frame
-    // turned out to be is kept for the next of its kind.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->windowHandle() == handle) {
-            if (const auto frame = framed(*window)) {
-                frames_[frameKind(window->windowFlags())] = *frame;
-                lastFrame_ = frame;
-            }
+            // An answer after the limit is an answer all the same: the next window of a
+            // new kind asks again.
+            if (keepFrame(*window))
+                requestsUnanswered_ = false;
+            placedHeard(handle);
             return;
         }
     }
 }
 
-bool WindowPlacement::placedHeard(QWindow* handle) {
-    for (auto& [key, guessed] : guessed_) {
-        if (guessed.first && guessed.first->windowHandle() == handle) {
-            correct(*guessed.first);
-            return true;
-        }
-    }
-    return false;
+bool WindowPlacement::keepFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    const auto frame = believedFrame(window);
+    if (!handle || !handle->isExposed() || !frame)
+        return false;
+    frames_[frameKind(window)] = *frame;
+    lastFrame_ = frame;
+    return true;
 }
 
-void WindowPlacement::correct(QWidget& window) {
-    QWindow* handle = window.windowHandle();
-    const auto frame = framed(window);
-    if (!handle || !handle->isExposed() || !frame)
+void WindowPlacement::placedHeard(QWindow* handle) {
+    for (auto& [key, guessed] : guessed_) {
+        QWidget* window = guessed.first;
+        if (!window || window->windowHandle() != handle)
+            continue;
+        // Once framed, a window placed by a guess goes where its design wants it.
+        if (!keepFrame(*window))
+            return;
+        const FormDesign& design = *guessed.second;
+        guessed_.erase(key);
+        const QMargins frame = *lastFrame_;
+        const QPoint client = designedFramePosition(*window, design, frame) +
+                              QPoint(frame.left(), frame.top());
+        if (handle->position() != client)
+            handle->setPosition(client);
+        asked_[window] = {handle->position(), std::nullopt, QPoint()};
         return;
-    const FormDesign& design = *guessed_.at(&window).second;
-    guessed_.erase(&window);
-    frames_[frameKind(window.windowFlags())] = *frame;
-    lastFrame_ = frame;
-    const QPoint position = designedFramePosition(window, design, *frame);
-    const QPoint client = position + QPoint(frame->left(), frame->top());
-    if (handle->position() != client)
-        handle->setPosition(client);
-    asked(window);
+    }
+    // A window placed by a frame it knew, or by its window manager: what its frame turned
+    // out to be is kept for the next of its kind.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() == handle && !waiting_.count(window)) {
+            keepFrame(*window);
+            return;
+        }
+    }
 }
 
 } // namespace forms

@@ -1,20 +1,21 @@
 #pragma once
 // What the X server says about the game's windows, heard on Qt's own connection: one
-// native event filter sees the events Qt reads anyway (the keyboard's focus, the frame a
-// window manager puts round a window, a window placed) and tells them as signals. It
-// also knows whether a window manager runs at all. Elsewhere than on X11 it hears
-// nothing and says so (isX11() false).
+// native event filter sees the events Qt reads anyway and tells them as signals, each
+// once Qt has taken the event in, and no more than once however many arrive together.
+// Elsewhere than on X11 it hears nothing and says so (isX11() false).
 
 #include <QAbstractNativeEventFilter>
-#include <QMargins>
 #include <QObject>
+#include <QPointer>
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <vector>
 
 class QWindow;
 struct xcb_connection_t;
+struct xcb_key_press_event_t;
 
 namespace forms {
 
@@ -26,51 +27,50 @@ public:
 
     bool isX11() const { return connection_ != nullptr; }
 
-    // A window manager runs: _NET_SUPPORTING_WM_CHECK on the root names a window that is
-    // there and names itself. Read at start, and again whenever the root's property
-    // changes or that window goes. Elsewhere than on X11 the desktop always has one.
+    // A window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a window, not
+    // the game's, that names itself. Elsewhere than on X11 the desktop always has one.
     bool windowManagerPresent() const { return !isX11() || wmCheck_ != 0; }
     // The window manager lists _NET_REQUEST_FRAME_EXTENTS among what it supports.
     bool offersFrameRequests() const { return offersFrameRequests_; }
 
     // Asks the window manager for the frame it will put round the window, before the
-    // window is mapped; the answer comes as frameExtentsChanged. The window is created
-    // natively if it was not yet.
+    // window is mapped; the answer comes as frameChanged.
     void requestFrameExtents(QWindow& window);
-    // The frame the window manager has written on the window (_NET_FRAME_EXTENTS), in
-    // Qt's pixels.
-    std::optional<QMargins> frameExtents(const QWindow& window) const;
 
     // The X server's input focus is on the window, as its last FocusIn and FocusOut
-    // said: where the keys go. Qt may call a window active before that (KWin answers an
-    // activation with a message Qt takes for it). Elsewhere than on X11, Qt's word.
+    // said: where the keys go. Elsewhere than on X11, Qt's word.
     bool hasInputFocus(const QWindow& window) const;
 
-    // With no window manager to hand it over, gives the window the X server's input
-    // focus itself, once the window is mapped: Qt asks a window manager that lists
-    // _NET_ACTIVE_WINDOW, and one that has gone may have left that list behind.
+    // Gives the window the X server's input focus where Qt would ask a window manager
+    // that is not there (see the .cpp); a window not mapped yet gets it once mapped.
     void focusWithoutWindowManager(QWindow& window);
 
-    // Asks the taskbars to leave the window out (_NET_WM_STATE_SKIP_TASKBAR), kept by Qt
-    // whenever it writes the window's state as it maps it. Only for a window that is not
-    // mapped: a window manager takes the state of a mapped window by messages.
+    // Asks the taskbars to leave the window out (_NET_WM_STATE_SKIP_TASKBAR), before it
+    // is mapped.
     void skipTaskbar(QWindow& window);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    // The input focus came to, or left, one of the game's windows.
     void inputFocusChanged();
     // The window manager wrote the frame it draws round the window.
-    void frameExtentsChanged(QWindow* window);
+    void frameChanged(QWindow* window);
     // The window was mapped, exposed, moved or resized.
     void placed(QWindow* window);
-    // A window manager came or went.
+    // A window manager came or went. Every window of the game Qt shows that a window
+    // manager dropped is mapped again first.
     void windowManagerChanged();
 
 private:
     struct Atoms;
+    enum class Heard { Frame, Placed };
+    bool keyHeard(xcb_key_press_event_t* key);
+    void sendKeysOn();
     void readWindowManager();
+    void readWindowManagerSoon();
+    void mapLostWindows();
+    void tell(uint32_t window, Heard heard);
+    void told();
     QWindow* gameWindow(uint32_t id) const;
 
     xcb_connection_t* connection_ = nullptr;
@@ -78,8 +78,15 @@ private:
     std::unique_ptr<Atoms> atoms_;
     uint32_t wmCheck_ = 0;
     bool offersFrameRequests_ = false;
+    // _NET_SUPPORTED still lists _NET_ACTIVE_WINDOW with nobody there to take it.
+    bool staleActivation_ = false;
+    bool readPending_ = false;
     uint32_t inputFocus_ = 0;
     uint32_t focusWhenMapped_ = 0;
+    std::vector<std::pair<QPointer<QWindow>, Heard>> heard_;
+    // Keys kept while a message box waits for the focus, as the X server sent them.
+    std::vector<std::array<uint8_t, 32>> keptKeys_;
+    int sentOn_ = 0; // of those sent on, how many have not come back yet
 };
 
 } // namespace forms
