@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace forms {
 
@@ -30,6 +31,86 @@ void keepTitleReadable(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+// Qt 6.4's QMessageBox sizes itself to its screen's available geometry as it shows and on
+// every layout request (QMessageBoxPrivate::updateSize), and QDialog::adjustPosition keeps
+// it inside that geometry. On X that is the desktop's work area, which any program may
+// write: an empty one makes the box 0 wide, QWidget never maps a window without width,
+// and the modal box then holds the game for good. Where the area cannot hold the box, it
+// is sized as Qt would on the whole screen and centred there.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        // QMessageBox::event would size the shown box to the area again, unmapping it
+        // until ours sizes it back, and the window manager may place it anew then.
+        if (event->type() == QEvent::LayoutRequest && isVisible() && !areaHoldsBox()) {
+            sizeForScreen();
+            return QDialog::event(event);
+        }
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show && !areaHoldsBox()) {
+            sizeForScreen();
+            centreOnScreen();
+        }
+        return handled;
+    }
+
+private:
+    bool areaHoldsBox() const {
+        const QRect area = screen()->availableGeometry();
+        // Qt clips the box to the area's width: what its layout needs tells if it fits.
+        return !area.isEmpty() && screen()->geometry().contains(area) &&
+               area.width() >= minimumSizeHint().width() && area.height() >= height();
+    }
+
+    // QMessageBoxPrivate::updateSize of Qt 6.4 with the screen's full size for the
+    // available one (the game's boxes have no informative or detailed text). Qt 6.4 names
+    // the text's label qt_msgbox_label; under another name the box keeps Qt's size.
+    void sizeForScreen() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return;
+        const int screenWidth = screen()->geometry().width();
+        const int hardLimit = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+        const int softLimit = qMin(screenWidth / 2, 500);
+        const auto layoutWidth = [this] {
+            layout()->activate();
+            return layout()->totalMinimumSize().width();
+        };
+        label->setWordWrap(false);
+        int width = layoutWidth();
+        if (width > softLimit) {
+            label->setWordWrap(true);
+            width = qMin(qMax(softLimit, layoutWidth()), hardLimit);
+        }
+        const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+        width = qMax(width, qMin(titleMetrics.horizontalAdvance(windowTitle()) + 50, hardLimit));
+        layout()->activate();
+        setFixedSize(width, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                          : layout()->totalMinimumSize().height());
+        // As Qt does: the layout requests made on the way would only size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    // Before the box is mapped its frame is unknown: the asker's window shows how wide
+    // the window manager draws one. move() places the client area until then.
+    void centreOnScreen() {
+        QMargins frame;
+        if (const QWidget* asker = parentWidget() ? parentWidget()->window() : nullptr) {
+            const QRect outer = asker->frameGeometry(), inner = asker->geometry();
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        }
+        const QRect screenArea = screen()->geometry();
+        const QSize outer = size().grownBy(frame);
+        // A box wider or taller than the screen keeps its title bar on it.
+        move(screenArea.left() + qMax(0, (screenArea.width() - outer.width()) / 2) + frame.left(),
+             screenArea.top() + qMax(0, (screenArea.height() - outer.height()) / 2) + frame.top());
+    }
+};
 } // namespace
 
 MessageAnswer QtMessageBoxes::show(QWidget* asker, const QString& text, const QString& title,
@@ -39,8 +120,8 @@ MessageAnswer QtMessageBoxes::show(QWidget* asker, const QString& text, const QS
                                               QMessageBox::Information};
     const auto standard =
         buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(icons[static_cast<int>(icon)], title.isEmpty() ? kApplicationTitle : title,
-                    text, standard, asker);
+    MessageBox box(icons[static_cast<int>(icon)], title.isEmpty() ? kApplicationTitle : title, text,
+                   standard, asker);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     keepTitleReadable(box);

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes as the game shows them: Qt's own, with a title that stays readable.
+// Message boxes as the game shows them: Qt's own, with a title that stays readable,
+// shown at their size and on the screen whatever the desktop says its work area is.
 
 #include "platform/services/Services.h"
 
