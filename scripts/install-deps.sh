@@ -21,6 +21,8 @@ if [ "${1:-}" = "--tests" ]; then
     # And those of smaller desktops: two with taskbars, a tiling one, and twm, which
     # knows nothing of the desktop hints.
     packages+=(fluxbox icewm i3-wm twm)
+    # The test's own window manager (tests/e2e/hostile_wm.py) is written with it.
+    packages+=(python3-xlib)
     # The fuzz targets: Debian's default clang; libFuzzer and the sanitizer runtimes for
     # it, which clang brings only as a recommendation, left out here (libclang-rt-dev);
     # and llvm for the symbolizer that names the frames of their stacks. scripts/fuzz.sh

@@ -15,7 +15,8 @@
 # manager instead of openbox: kwin_x11, mutter or xfwm4, each on a session bus of its
 # own, as on the desktops that run them; fluxbox, icewm or i3 (a tiling one), each with
 # its default settings; twm, which knows nothing of the desktop hints (_NET_*), with its
-# default configuration; or none at all.
+# default configuration; hostile, the test's own (hostile_wm.py beside this file), started
+# with the options in the array hostile_options; or none at all.
 #
 # With E2E_KEEP set, the work folder (the game's, the window manager's and any other
 # log a script keeps there) is left in place for a look after the run.
@@ -73,9 +74,10 @@ e2e_setup() {
     case $window_manager in
     openbox | twm | fluxbox | icewm | i3) ;;
     kwin_x11 | mutter | xfwm4) bus_tool=dbus-daemon ;;
+    hostile) wm_tool=/usr/bin/python3 ;;
     none) wm_tool="" ;;
     *)
-        echo "FAIL: unknown window manager '$window_manager' (openbox, kwin_x11, mutter, xfwm4, fluxbox, icewm, i3, twm or none)" >&2
+        echo "FAIL: unknown window manager '$window_manager' (openbox, kwin_x11, mutter, xfwm4, fluxbox, icewm, i3, twm, hostile or none)" >&2
         exit 2
         ;;
     esac
@@ -392,6 +394,11 @@ start_other_window_manager() {
         printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\nfocus_follows_mouse no\n' \
             >"$XDG_CONFIG_HOME/i3/config"
         i3 -c "$XDG_CONFIG_HOME/i3/config" >"$work/i3.log" 2>&1 &
+        ;;
+    hostile)
+        # shellcheck disable=SC2154 # the script that picks it sets the options
+        /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/hostile_wm.py" "${hostile_options[@]}" \
+            >"$work/hostile.log" 2>&1 &
         ;;
     esac
     wm_pid=$!
