@@ -11,6 +11,12 @@
 // Prints "ready" once it knows the windows already managed, "seen <milliseconds since
 // ready>" once the window is mapped, and ends after the time is up or 10 s without such
 // a window.
+//
+//   wm_watch --maps
+//
+// Prints every titled window mapped from then on, one "<width>x<height> <title>" a line,
+// until it is ended or the display goes. Keys typed ahead can show and answer a message
+// box within a millisecond or two; the X server's events name every map however short.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -105,9 +112,97 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// A window created on the root, with the title it had when last looked at.
+struct Watched {
+    std::string title;
+    bool mapped = false;
+};
+
+[[noreturn]] void logMaps(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    std::map<Window, Watched> windows;
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    auto report = [&](Window window) {
+        Watched& watched = windows[window];
+        // Mapped as the watch on it began: seen both as mapped and by its map event.
+        if (watched.mapped)
+            return;
+        watched.mapped = true;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes))
+            return;
+        // Read afresh: a window may be gone by now, and then its last title stands.
+        std::string now = title(display, window);
+        std::string& known = watched.title;
+        if (!now.empty())
+            known = now;
+        if (known.empty())
+            return;
+        std::printf("%dx%d %s\n", attributes.width, attributes.height, known.c_str());
+        std::fflush(stdout);
+    };
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case CreateNotify: {
+            const XCreateWindowEvent& created = event.xcreatewindow;
+            // Popups and menus place themselves; the window manager's frames have no title.
+            if (created.parent != root || created.override_redirect)
+                break;
+            XSelectInput(display, created.window, StructureNotifyMask | PropertyChangeMask);
+            XSync(display, False);
+            windows[created.window].title = title(display, created.window);
+            // Mapped before the watch on it began (perhaps in a frame not yet shown): its
+            // map is already behind us.
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, created.window, &attributes) &&
+                attributes.map_state != IsUnmapped)
+                report(created.window);
+            break;
+        }
+        case PropertyNotify:
+            if (event.xproperty.atom == netName && windows.count(event.xproperty.window)) {
+                std::string now = title(display, event.xproperty.window);
+                if (!now.empty())
+                    windows[event.xproperty.window].title = now;
+            }
+            break;
+        case MapNotify:
+            // Its own map, not the one the root hears of as well where nobody frames it.
+            if (event.xmap.event == event.xmap.window && windows.count(event.xmap.window))
+                report(event.xmap.window);
+            break;
+        case UnmapNotify:
+            if (event.xunmap.event == event.xunmap.window && windows.count(event.xunmap.window))
+                windows[event.xunmap.window].mapped = false;
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.event == event.xdestroywindow.window)
+                windows.erase(event.xdestroywindow.window);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--maps") == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            std::fprintf(stderr, "wm_watch: no display\n");
+            return 1;
+        }
+        XSetErrorHandler(ignoreErrors);
+        logMaps(display);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <title prefix> [milliseconds] [any]\n", argv[0]);
         return 2;
