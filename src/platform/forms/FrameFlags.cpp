@@ -1,9 +1,11 @@
 #include "FrameFlags.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace forms {
@@ -11,8 +13,10 @@ namespace forms {
 namespace frames {
 
 bool onXWayland() {
-    // Told by the X server itself: a client of a Wayland session may well be shown on
-    // another X server (a nested one, or one over ssh), whatever WAYLAND_DISPLAY says.
+    // Told by the X server itself, whatever WAYLAND_DISPLAY says: a client of a Wayland
+    // session may well be shown on another X server (a nested one, or one over ssh).
+    // XWayland has the XWAYLAND extension since 23.1; before (Debian 12 has 22.1), it
+    // names its outputs XWAYLAND0, XWAYLAND1...
     static const bool xwayland = [] {
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                             : nullptr;
@@ -22,9 +26,12 @@ bool onXWayland() {
         const char name[] = "XWAYLAND";
         auto* reply = xcb_query_extension_reply(
             connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
-        const bool present = reply && reply->present;
+        const bool extension = reply && reply->present;
         std::free(reply);
-        return present;
+        const auto screens = QGuiApplication::screens();
+        return extension || std::any_of(screens.begin(), screens.end(), [](const QScreen* s) {
+                   return s->name().startsWith(QLatin1String("XWAYLAND"));
+               });
     }();
     return xwayland;
 }

@@ -142,7 +142,8 @@ bool KeyboardHandOver::leave(QWidget* window) {
 
 void KeyboardHandOver::settle() {
     settling_ = false;
-    if (!handingOver_ || (next_ && next_->isVisible()))
+    // A window asked for may still wait for its frame before it shows.
+    if (!handingOver_ || next_)
         return;
     next_ = lastShown();
     if (!next_) {
@@ -166,6 +167,15 @@ void KeyboardHandOver::limitPassed() {
 }
 
 void KeyboardHandOver::act(int limitsPassed) {
+    if (!next_) {
+        // The window the keys were for went (a message box answered): they are for the
+        // window shown before it, as typed keys would be.
+        next_ = lastShown();
+        if (!next_) {
+            finish();
+            return;
+        }
+    }
     const QWindow* focused = QGuiApplication::focusWindow();
     const auto isFocused = [focused](const QWidget* w) {
         return w && focused && w->windowHandle() == focused;

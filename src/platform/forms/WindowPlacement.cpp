@@ -79,12 +79,14 @@ void WindowPlacement::forget(const QWidget& window) {
 
 std::optional<QMargins> WindowPlacement::believedFrame(const QWidget& window) const {
     const QWindow* handle = window.windowHandle();
-    if (!handle)
-        return std::nullopt;
+    // Where the window manager lists no _NET_FRAME_EXTENTS, Qt measures the window it
+    // was put in, shadows and all (weston's): no frame is told there. A compositor's
+    // frame that is not told is none an X client can allow for.
+    if (!handle || !x11_.tellsFrames())
+        return frames::onXWayland() ? std::optional<QMargins>(QMargins()) : std::nullopt;
     // Qt reads _NET_FRAME_EXTENTS itself (QXcbWindow::frameMargins), in its own pixels.
     const auto frame = desktop::believableFrame(handle->frameMargins(),
                                                 screenOf(window).geometry().size(), isTitled(window));
-    // A compositor may draw no frame an X client hears of.
     if (frames::onXWayland())
         return frame.value_or(QMargins());
     return frame;
@@ -122,8 +124,6 @@ void WindowPlacement::showingAgain(QWidget& window, const FormDesign& design) {
 void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
                                   const QMargins& frame) {
     const QPoint position = designedFramePosition(window, design, frame);
-    window.winId();
-    QWindow& handle = *window.windowHandle();
     if (frames::onXWayland() || (!isTitled(window) && x11_.windowManagerPresent())) {
         // Before the window is mapped, move() places the frame's top-left corner. (On
         // XWayland a window asking to keep its client area where it stands is placed by
@@ -132,13 +132,16 @@ void WindowPlacement::askPosition(QWidget& window, const FormDesign& design,
         // placed as a titled one is, by its client area.
         window.move(position);
     } else {
+        window.winId();
         // The client area is asked for where it goes inside its frame: a position that
         // leaves the frame out, which Qt's xcb platform gives the window manager with
         // static gravity. The window manager puts its frame round the client area where
         // it stands, so the window is never seen where its frame's corner goes.
-        handle.setPosition(position + QPoint(frame.left(), frame.top()));
+        window.windowHandle()->setPosition(position + QPoint(frame.left(), frame.top()));
     }
-    asked_[&window] = {handle.position(), std::nullopt, QPoint()};
+    // A window not created yet is learned where it was when it hides.
+    if (const QWindow* handle = window.windowHandle())
+        asked_[&window] = {handle->position(), std::nullopt, QPoint()};
 }
 
 void WindowPlacement::place(QWidget& window, const FormDesign& design, std::function<void()> map) {
@@ -226,7 +229,7 @@ void WindowPlacement::frameHeard(QWindow* handle) {
 bool WindowPlacement::keepFrame(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
     const auto frame = believedFrame(window);
-    if (!handle || !handle->isExposed() || !frame)
+    if (!handle || !x11_.isViewable(*handle) || !frame)
         return false;
     frames_[frameKind(window)] = *frame;
     lastFrame_ = frame;

@@ -101,6 +101,7 @@ void X11Events::readWindowManager() {
     readPending_ = false;
     const uint32_t before = wmCheck_;
     const bool offeredBefore = offersFrameRequests_;
+    const bool toldBefore = tellsFrames_;
     const uint32_t named = firstOf(property32(connection_, root_, atoms_->wmCheck, XCB_ATOM_WINDOW, 1));
     uint32_t itself = 0;
     if (named && !gameWindow(named)) {
@@ -123,14 +124,17 @@ void X11Events::readWindowManager() {
     }
     wmCheck_ = desktop::windowManagerWindow(named, itself, gameWindow(named) != nullptr);
     offersFrameRequests_ = false;
+    tellsFrames_ = false;
     staleActivation_ = false;
     for (uint32_t atom : property32(connection_, root_, atoms_->supported, XCB_ATOM_ATOM, 4096)) {
         if (atom == atoms_->requestFrameExtents)
             offersFrameRequests_ = wmCheck_ != 0;
+        if (atom == atoms_->frameExtents)
+            tellsFrames_ = wmCheck_ != 0;
         if (atom == atoms_->activeWindow)
             staleActivation_ = wmCheck_ == 0;
     }
-    if (wmCheck_ != before || offersFrameRequests_ != offeredBefore) {
+    if (wmCheck_ != before || offersFrameRequests_ != offeredBefore || tellsFrames_ != toldBefore) {
         mapLostWindows();
         emit windowManagerChanged();
     }
@@ -184,6 +188,16 @@ bool X11Events::hasInputFocus(const QWindow& window) const {
     if (!connection_)
         return window.isActive();
     return window.handle() && inputFocus_ == uint32_t(window.winId());
+}
+
+bool X11Events::isViewable(const QWindow& window) const {
+    if (!connection_)
+        return window.isExposed();
+    if (!window.handle())
+        return false;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, xcb_window_t(window.winId())), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 void X11Events::focusWithoutWindowManager(QWindow& window) {

@@ -32,6 +32,9 @@ public:
     bool windowManagerPresent() const { return !isX11() || wmCheck_ != 0; }
     // The window manager lists _NET_REQUEST_FRAME_EXTENTS among what it supports.
     bool offersFrameRequests() const { return offersFrameRequests_; }
+    // It lists _NET_FRAME_EXTENTS: the frames it draws are told, and Qt reads them
+    // (QWindow::frameMargins). Without, Qt measures a frame window of its own making.
+    bool tellsFrames() const { return tellsFrames_; }
 
     // Asks the window manager for the frame it will put round the window, before the
     // window is mapped; the answer comes as frameChanged.
@@ -40,6 +43,10 @@ public:
     // The X server's input focus is on the window, as its last FocusIn and FocusOut
     // said: where the keys go. Elsewhere than on X11, Qt's word.
     bool hasInputFocus(const QWindow& window) const;
+
+    // The window is on the screen, as the X server says now (Qt says so a moment
+    // later). Elsewhere than on X11, Qt's word.
+    bool isViewable(const QWindow& window) const;
 
     // Gives the window the X server's input focus where Qt would ask a window manager
     // that is not there (see the .cpp); a window not mapped yet gets it once mapped.
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<Atoms> atoms_;
     uint32_t wmCheck_ = 0;
     bool offersFrameRequests_ = false;
+    bool tellsFrames_ = false;
     // _NET_SUPPORTED still lists _NET_ACTIVE_WINDOW with nobody there to take it.
     bool staleActivation_ = false;
     bool readPending_ = false;
