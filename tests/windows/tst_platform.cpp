@@ -127,6 +127,7 @@ private slots:
     void aGoingWindowWaitsForTheNewOneToHaveTheKeyboard();
     void theHandOver_data();
     void theHandOver();
+    void keysHeldLeaveTheModifiersAsTyped();
     void kindsNotInTheGameAreIgnored();
     void enterAndEscapeReachDefaultAndHiddenCancelButtons();
     void labelMnemonicFocusesTheNextControl();
@@ -266,6 +267,7 @@ enum class HandOver {
     Activates,
     NeverActivates,
     PlayerTurnsElsewhere,
+    PlayerTurnsToAnotherProgram,
     ShownAgain,
     HiddenThenUnloaded
 };
@@ -276,6 +278,8 @@ void TestPlatform::theHandOver_data() {
     QTest::newRow("the new window activates") << HandOver::Activates;
     QTest::newRow("the new window never activates") << HandOver::NeverActivates;
     QTest::newRow("the player turns to another window") << HandOver::PlayerTurnsElsewhere;
+    QTest::newRow("the player turns to another program")
+        << HandOver::PlayerTurnsToAnotherProgram;
     QTest::newRow("the going window is shown again") << HandOver::ShownAgain;
     QTest::newRow("hidden, then unloaded") << HandOver::HiddenThenUnloaded;
 }
@@ -344,6 +348,21 @@ void TestPlatform::theHandOver() {
         QCOMPARE(game.get<frmBystander>().txtName()->text(), QStringLiteral("set at load"));
         return;
     }
+    case HandOver::PlayerTurnsToAnotherProgram: {
+        // No window of the game has the keyboard when the limit passes: what was typed
+        // is dropped, and is not pressed on the new window when it comes back minutes
+        // later.
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(!going->isVisible(), 2000);
+        QTest::qWait(1200);
+        QVERIFY(desktopActivatesNext());
+        QTest::qWait(100);
+        QCOMPARE(nextForm.txtName()->text(), QStringLiteral("set at load"));
+        QCOMPARE(nextForm.defaultClicks, 0);
+        QCOMPARE(game.probe().defaultClicks, 0);
+        return;
+    }
     case HandOver::ShownAgain:
         // It stays, in front: nothing lets it go afterwards.
         game.nav.Show(WindowKind::About);
@@ -370,6 +389,30 @@ void TestPlatform::theHandOver() {
     QCOMPARE(game.probe().defaultClicks, 0);
     if (going && how != HandOver::HiddenThenUnloaded)
         QCOMPARE(game.probe().txtName()->text(), goingTextBefore);
+}
+
+void TestPlatform::keysHeldLeaveTheModifiersAsTyped() {
+    ProbeGame game;
+    frmNoClose& nextForm = game.get<frmNoClose>();
+    game.nav.Show(WindowKind::Egg);
+    FormWindow* next = nextForm.window();
+    QVERIFY(QTest::qWaitForWindowActive(next));
+    game.nav.Show(WindowKind::About);
+    const QPointer<FormWindow> going = game.probe().window();
+    QVERIFY(QTest::qWaitForWindowActive(going));
+    next->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+    game.nav.Show(WindowKind::Egg);
+    game.nav.Hide(WindowKind::About);
+    // An x, then Ctrl+A: the text is typed and then all selected, and once every key is
+    // in, Ctrl is up again, as it was when the player typed them.
+    nextForm.txtName()->setFocus();
+    QTest::keyClick(going->windowHandle(), Qt::Key_X);
+    QTest::keyClick(going->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(nextForm.txtName()->text(), QStringLiteral("set at load"));
+    next->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    QVERIFY(FakeGame::activate(next));
+    QTRY_COMPARE(nextForm.txtName()->selectedText(), QStringLiteral("set at loadx"));
+    QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 void TestPlatform::kindsNotInTheGameAreIgnored() {

@@ -176,10 +176,8 @@ void KeyboardHandOver::act(int limitsPassed) {
             return;
         }
     }
-    const QWindow* focused = QGuiApplication::focusWindow();
-    const auto isFocused = [focused](const QWidget* w) {
-        return w && focused && w->windowHandle() == focused;
-    };
+    const QWidget* focused = QApplication::activeWindow();
+    const auto isFocused = [focused](const QWidget* w) { return w && w == focused; };
     desktop::Keyboard keyboard;
     keyboard.newWindowHasIt = hasKeyboard(next_);
     keyboard.gameHasIt = focused != nullptr;
