@@ -214,16 +214,15 @@ void WindowPlacement::frameHeard(QWindow* handle) {
             return;
         }
     }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowHandle() == handle) {
-            // An answer after the limit is an answer all the same: the next window of a
-            // new kind asks again.
-            if (keepFrame(*window))
+    // An answer after the limit is an answer all the same: the next window of a new kind
+    // asks again.
+    if (requestsUnanswered_) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() == handle && keepFrame(*window))
                 requestsUnanswered_ = false;
-            placedHeard(handle);
-            return;
         }
     }
+    placedHeard(handle);
 }
 
 bool WindowPlacement::keepFrame(const QWidget& window) {
@@ -254,10 +253,11 @@ void WindowPlacement::placedHeard(QWindow* handle) {
         asked_[window] = {handle->position(), std::nullopt, QPoint()};
         return;
     }
-    // A window placed by a frame it knew, or by its window manager: what its frame turned
-    // out to be is kept for the next of its kind.
+    // A window placed by its window manager: what its frame turned out to be is kept for
+    // the next of its kind, once.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowHandle() == handle && !waiting_.count(window)) {
+        if (window->windowHandle() == handle && !waiting_.count(window) &&
+            !frames_.count(frameKind(*window))) {
             keepFrame(*window);
             return;
         }

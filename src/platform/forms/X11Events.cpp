@@ -3,6 +3,7 @@
 #include "DesktopRules.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -14,6 +15,9 @@
 namespace forms {
 
 namespace {
+// How far apart the window manager is read again at the least.
+constexpr qint64 kReadGapMs = 20;
+
 // Keys kept for a message box at most: a burst, not a held key repeating.
 constexpr size_t kMostKeysKept = 256;
 
@@ -90,15 +94,21 @@ X11Events::~X11Events() {
 }
 
 void X11Events::readWindowManagerSoon() {
-    // However many notifications come, one read waits at a time.
+    // However many notifications come, one read waits at a time, and reads come no
+    // closer than a few milliseconds apart: each asks the X server several times, and a
+    // flood of notifications would otherwise keep the game asking while the events pile
+    // up behind.
     if (readPending_)
         return;
     readPending_ = true;
-    QMetaObject::invokeMethod(this, &X11Events::readWindowManager, Qt::QueuedConnection);
+    const qint64 since = lastRead_.isValid() ? lastRead_.elapsed() : kReadGapMs;
+    QTimer::singleShot(std::max<qint64>(0, kReadGapMs - since), this,
+                       &X11Events::readWindowManager);
 }
 
 void X11Events::readWindowManager() {
     readPending_ = false;
+    lastRead_.start();
     const uint32_t before = wmCheck_;
     const bool offeredBefore = offersFrameRequests_;
     const bool toldBefore = tellsFrames_;

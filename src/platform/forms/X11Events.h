@@ -5,6 +5,7 @@
 // Elsewhere than on X11 it hears nothing and says so (isX11() false).
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -89,6 +90,7 @@ private:
     // _NET_SUPPORTED still lists _NET_ACTIVE_WINDOW with nobody there to take it.
     bool staleActivation_ = false;
     bool readPending_ = false;
+    QElapsedTimer lastRead_;
     uint32_t inputFocus_ = 0;
     uint32_t focusWhenMapped_ = 0;
     std::vector<std::pair<QPointer<QWindow>, Heard>> heard_;
