@@ -174,7 +174,8 @@ void fakeKey(xcb_connection_t* c, uint8_t type, xcb_keycode_t key) {
 // has the title.
 bool shown(xcb_connection_t* c, xcb_window_t root, const std::string& title, xcb_atom_t netName) {
     std::vector<xcb_window_t> windows;
-    const Reply<xcb_query_tree_reply_t> top(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    const Reply<xcb_query_tree_reply_t> top(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!top)
         return false;
     const xcb_window_t* children = xcb_query_tree_children(top.get());
@@ -188,7 +189,8 @@ bool shown(xcb_connection_t* c, xcb_window_t root, const std::string& title, xcb
         const Reply<xcb_query_tree_reply_t> inner(xcb_query_tree_reply(c, cookie, nullptr));
         if (inner) {
             const xcb_window_t* below = xcb_query_tree_children(inner.get());
-            windows.insert(windows.end(), below, below + xcb_query_tree_children_length(inner.get()));
+            windows.insert(windows.end(), below,
+                           below + xcb_query_tree_children_length(inner.get()));
         }
     }
     std::vector<xcb_get_property_cookie_t> names;
@@ -227,8 +229,9 @@ bool drain(xcb_connection_t* c, xcb_window_t window) {
 
 int main(int argc, char* argv[]) {
     if (argc != 7) {
-        std::fprintf(stderr, "usage: %s PID WINDOW quiet|wm-check|frame-extents SECONDS RATE ANSWER_TITLE\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s PID WINDOW quiet|wm-check|frame-extents SECONDS RATE ANSWER_TITLE\n",
+            argv[0]);
         return 2;
     }
     const std::string pid = argv[1];
@@ -266,7 +269,8 @@ int main(int argc, char* argv[]) {
         const uint32_t overrideRedirect = 1;
         xcb_create_window(c, 0, check, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, wmCheck, XCB_ATOM_WINDOW, 32, 1, &check);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, check, wmCheck, XCB_ATOM_WINDOW, 32, 1,
+                            &check);
     }
     const uint32_t frames[2][4] = {{4, 4, 24, 4}, {5, 5, 25, 5}};
     const Saved rootWas = saved(c, root, wmCheck);
@@ -284,7 +288,8 @@ int main(int argc, char* argv[]) {
     const double cpuBefore = cpuMsOf(pid);
 
     const Clock::time_point start = Clock::now();
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     uint64_t changes = 0;
     if (flood == "quiet") {
         std::this_thread::sleep_until(end);
@@ -300,8 +305,8 @@ int main(int argc, char* argv[]) {
             // A step at a time, so that the clock is looked at often enough.
             for (uint64_t n = std::min<uint64_t>(due - changes, 1000); n > 0; --n, ++changes) {
                 if (flood == "wm-check")
-                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, wmCheck, XCB_ATOM_WINDOW, 32,
-                                        1, &checks[changes & 1]);
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, wmCheck, XCB_ATOM_WINDOW,
+                                        32, 1, &checks[changes & 1]);
                 else
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, frameExtents,
                                         XCB_ATOM_CARDINAL, 32, 4, frames[changes & 1]);
@@ -350,7 +355,8 @@ int main(int argc, char* argv[]) {
         xcb_destroy_window(c, check);
     sync(c);
     xcb_disconnect(c);
-    std::printf("%llu %.3f %.0f %ld %ld %ld %.2f %ld %ld\n", static_cast<unsigned long long>(changes),
-                took, cpuMs, before.rss, flooded.hwm, flooded.rss, keyMs, after.hwm, after.rss);
+    std::printf("%llu %.3f %.0f %ld %ld %ld %.2f %ld %ld\n",
+                static_cast<unsigned long long>(changes), took, cpuMs, before.rss, flooded.hwm,
+                flooded.rss, keyMs, after.hwm, after.rss);
     return keyMs < 0 ? 1 : 0;
 }

@@ -278,8 +278,7 @@ void TestPlatform::theHandOver_data() {
     QTest::newRow("the new window activates") << HandOver::Activates;
     QTest::newRow("the new window never activates") << HandOver::NeverActivates;
     QTest::newRow("the player turns to another window") << HandOver::PlayerTurnsElsewhere;
-    QTest::newRow("the player turns to another program")
-        << HandOver::PlayerTurnsToAnotherProgram;
+    QTest::newRow("the player turns to another program") << HandOver::PlayerTurnsToAnotherProgram;
     QTest::newRow("the going window is shown again") << HandOver::ShownAgain;
     QTest::newRow("hidden, then unloaded") << HandOver::HiddenThenUnloaded;
 }

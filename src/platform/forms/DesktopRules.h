@@ -49,8 +49,8 @@ uint32_t windowManagerWindow(uint32_t namedByRoot, uint32_t namedByItself, bool 
 
 // Where the keyboard is while a window of the game waits for it.
 struct Keyboard {
-    bool newWindowHasIt = false; // the window asked for last has the keyboard
-    bool gameHasIt = false;      // some window of the game has it
+    bool newWindowHasIt = false;     // the window asked for last has the keyboard
+    bool gameHasIt = false;          // some window of the game has it
     bool playerChoseAnother = false; // a window of the game the keys did not come from
 };
 

@@ -1,7 +1,6 @@
 #include "Form.h"
 
 #include "Desktop.h"
-
 #include "FrameFlags.h"
 
 #include <QAbstractButton>

@@ -18,8 +18,8 @@ bool onXWayland() {
     // XWayland has the XWAYLAND extension since 23.1; before (Debian 12 has 22.1), it
     // names its outputs XWAYLAND0, XWAYLAND1...
     static const bool xwayland = [] {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr;
+        auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!x11 || !x11->connection())
             return false;
         xcb_connection_t* connection = x11->connection();

@@ -44,12 +44,13 @@ template <class List> bool contains(const List& list, const QObject* window) {
 // keeping the application's view of the modifiers (qt_handleKeyEvent, exported for Qt
 // Test with no header; Qt 6.4 qwindowsysteminterface.cpp). Looked up as the game runs:
 // a Qt without it still starts, and replays a key as a plain key event.
-using HandleKey = void (*)(QWindow*, QEvent::Type, int, Qt::KeyboardModifiers, const QString&,
-                           bool, ushort);
+using HandleKey = void (*)(QWindow*, QEvent::Type, int, Qt::KeyboardModifiers, const QString&, bool,
+                           ushort);
 HandleKey qtKeyPath() {
     static const auto handleKey = reinterpret_cast<HandleKey>(dlsym(
         RTLD_DEFAULT,
-        "_Z17qt_handleKeyEventP7QWindowN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+        "_Z17qt_"
+        "handleKeyEventP7QWindowN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
     return handleKey;
 }
 } // namespace

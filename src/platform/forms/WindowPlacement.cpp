@@ -85,8 +85,8 @@ std::optional<QMargins> WindowPlacement::believedFrame(const QWidget& window) co
     if (!handle || !x11_.tellsFrames())
         return frames::onXWayland() ? std::optional<QMargins>(QMargins()) : std::nullopt;
     // Qt reads _NET_FRAME_EXTENTS itself (QXcbWindow::frameMargins), in its own pixels.
-    const auto frame = desktop::believableFrame(handle->frameMargins(),
-                                                screenOf(window).geometry().size(), isTitled(window));
+    const auto frame = desktop::believableFrame(
+        handle->frameMargins(), screenOf(window).geometry().size(), isTitled(window));
     if (frames::onXWayland())
         return frame.value_or(QMargins());
     return frame;
@@ -246,8 +246,8 @@ void WindowPlacement::placedHeard(QWindow* handle) {
         const FormDesign& design = *guessed.second;
         guessed_.erase(key);
         const QMargins frame = *lastFrame_;
-        const QPoint client = designedFramePosition(*window, design, frame) +
-                              QPoint(frame.left(), frame.top());
+        const QPoint client =
+            designedFramePosition(*window, design, frame) + QPoint(frame.left(), frame.top());
         if (handle->position() != client)
             handle->setPosition(client);
         asked_[window] = {handle->position(), std::nullopt, QPoint()};

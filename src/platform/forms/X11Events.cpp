@@ -8,8 +8,8 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace forms {
@@ -112,7 +112,8 @@ void X11Events::readWindowManager() {
     const uint32_t before = wmCheck_;
     const bool offeredBefore = offersFrameRequests_;
     const bool toldBefore = tellsFrames_;
-    const uint32_t named = firstOf(property32(connection_, root_, atoms_->wmCheck, XCB_ATOM_WINDOW, 1));
+    const uint32_t named =
+        firstOf(property32(connection_, root_, atoms_->wmCheck, XCB_ATOM_WINDOW, 1));
     uint32_t itself = 0;
     if (named && !gameWindow(named)) {
         // Its going is heard as its DestroyNotify, so it is listened to before it is
@@ -128,7 +129,8 @@ void X11Events::readWindowManager() {
                                                .sequence);
             itself = firstOf(property32(connection_, named, atoms_->wmCheck, XCB_ATOM_WINDOW, 1));
             // The root may have moved on meanwhile; its notification is on its way then.
-            if (firstOf(property32(connection_, root_, atoms_->wmCheck, XCB_ATOM_WINDOW, 1)) != named)
+            if (firstOf(property32(connection_, root_, atoms_->wmCheck, XCB_ATOM_WINDOW, 1)) !=
+                named)
                 itself = 0;
         }
     }
@@ -206,7 +208,8 @@ bool X11Events::isViewable(const QWindow& window) const {
     if (!window.handle())
         return false;
     const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, xcb_window_t(window.winId())), nullptr));
+        connection_, xcb_get_window_attributes(connection_, xcb_window_t(window.winId())),
+        nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -311,7 +314,7 @@ void X11Events::sendKeysOn() {
         key.child = XCB_WINDOW_NONE;
         xcb_send_event(connection_, 0, inputFocus_,
                        (key.response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
-                                                          : XCB_EVENT_MASK_KEY_RELEASE,
+                                                                   : XCB_EVENT_MASK_KEY_RELEASE,
                        reinterpret_cast<const char*>(&key));
         ++sentOn_;
     }
