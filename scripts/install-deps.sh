@@ -15,6 +15,8 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox time)
+    # tests/e2e/wm_watch.cpp reads the X server's RECORD extension through libXtst.
+    packages+=(libxtst-dev)
     # The window managers of the desktops players run, each under Xvfb as openbox is;
     # KWin draws its frames with the Breeze decoration, which it lacks without it.
     packages+=(kwin-x11 kwin-style-breeze mutter xfwm4)

@@ -197,10 +197,16 @@ send_burst() {
         fault "before the burst '$keys' the game did not rest at $at: $state"
         return 1
     }
+    # A watcher held up (as on a busy machine) meets the windows of the burst only once
+    # they are gone: it must list them all the same.
+    [ -z "$hold_watcher" ] || kill -STOP "$maps_pid"
     # No --clearmodifiers: nothing is held down, and the keys go as they are listed.
     # shellcheck disable=SC2086 # one word a key
     xdotool key --delay 0 $keys
-    if ! settled "$wanted"; then
+    local reached=yes
+    settled "$wanted" || reached=""
+    [ -z "$hold_watcher" ] || kill -CONT "$maps_pid"
+    if [ -z "$reached" ]; then
         fault "after the burst '$keys': $state; typed slowly: $wanted." \
             "Windows met in the burst play: $(met burst | paste -sd, -)"
         return 1
@@ -323,8 +329,10 @@ compare_plays() {
 readonly kBurstRounds=2
 
 # Plays the table slowly, then in bursts, each on a fresh game, and compares the two.
-# launched is what the slow play must hand to the desktop (nothing when left out).
+# launched is what the slow play must hand to the desktop (nothing when left out). With
+# hold_watcher set, wm_watch is stopped while each burst is typed and taken.
 declare -A pictures_taken pictures_count
+hold_watcher=""
 run_case() {
     local name=$1 table=$3 launched=${4:-} started took round before=${#faults[@]}
     case_tag=$2
@@ -451,6 +459,10 @@ run_case "the whole game, typed slowly and in bursts" whole "$kWholeGame" "$kBes
 run_case "Enter on the splash, then Ctrl+A and xyz9: the money box holds xyz9" money_typed "$kMoneyTyped"
 run_case "Enter twice on the money dialog: 'Good!' is answered, the main window has the keyboard" \
     good_answered "$kGoodAnswered"
+hold_watcher=yes
+run_case "Enter twice on the money dialog while the list of windows met is held up: the 'Good!' box is listed" \
+    good_answered_held "$kGoodAnswered"
+hold_watcher=""
 run_case "Ctrl+P, then Tab Down Tab Return: the opponent window takes them, no web site question" \
     opponent_keys "$kOpponentKeys"
 run_case "Ctrl+M, then Return: the money dialog's 'Good!' box, no e-mail question" \

@@ -16,11 +16,21 @@
 //
 // Prints every titled window mapped from then on, one "<width>x<height> <title>" a line,
 // until it is ended or the display goes. Keys typed ahead can show and answer a message
-// box within a millisecond or two; the X server's events name every map however short.
+// box within a millisecond or two, and a watcher kept off the processor for longer finds
+// such a box gone before it could ask its title: the title and size are taken from the
+// X server's RECORD stream, which holds them however late it is read. Ended (SIGTERM,
+// SIGINT), it first lists what was recorded up to then.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/record.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,81 +122,250 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A window created on the root, with the title it had when last looked at.
+// Reads the recorded protocol: a client of the other byte order is recorded in its own.
+struct Bytes {
+    const unsigned char* data;
+    size_t size;
+    bool swapped;
+    bool has(size_t offset, size_t length) const { return offset + length <= size; }
+    unsigned card16(size_t offset) const {
+        const unsigned a = data[offset], b = data[offset + 1];
+        return swapped ? (a << 8 | b) : (b << 8 | a);
+    }
+    unsigned long card32(size_t offset) const {
+        unsigned long value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<unsigned long>(data[offset + i]) << (swapped ? 24 - 8 * i : 8 * i);
+        return value;
+    }
+};
+
+// A window created on the root, as the recorded requests and events tell of it.
 struct Watched {
+    // Its _NET_WM_NAME as last set, and the last title it named (a title taken away
+    // leaves the window known by it).
+    Atom type = None;
+    int format = 0;
+    std::string value;
     std::string title;
+    unsigned width = 0;
+    unsigned height = 0;
     bool mapped = false;
 };
 
-[[noreturn]] void logMaps(Display* display) {
-    const Window root = DefaultRootWindow(display);
-    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+// Every titled window mapped, told from the X server's RECORD stream: the requests that
+// create windows and set their titles, and the events the server sends about them to
+// any client, in the order the server handled them. The server keeps the stream for us
+// however far behind we are, so a window mapped and destroyed in a millisecond is told
+// as fully as one that stays: nothing is asked of a window that may be gone.
+struct MapLog {
+    Window root = None;
+    Atom netName = None;
+    Atom utf8 = None;
     std::map<Window, Watched> windows;
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    auto report = [&](Window window) {
-        Watched& watched = windows[window];
-        // Mapped as the watch on it began: seen both as mapped and by its map event.
-        if (watched.mapped)
+    bool ended = false;
+
+    void request(const Bytes& in) {
+        if (!in.has(0, 4))
             return;
-        watched.mapped = true;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, window, &attributes))
-            return;
-        // Read afresh: a window may be gone by now, and then its last title stands.
-        std::string now = title(display, window);
-        std::string& known = watched.title;
-        if (!now.empty())
-            known = now;
-        if (known.empty())
-            return;
-        std::printf("%dx%d %s\n", attributes.width, attributes.height, known.c_str());
-        std::fflush(stdout);
-    };
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        switch (event.type) {
-        case CreateNotify: {
-            const XCreateWindowEvent& created = event.xcreatewindow;
+        // A big request carries its length after the usual header.
+        const size_t body = in.card16(2) == 0 ? 8 : 4;
+        switch (in.data[0]) {
+        case X_CreateWindow: {
+            if (!in.has(body, 28))
+                return;
+            const Window window = in.card32(body);
+            windows.erase(window);
             // Popups and menus place themselves; the window manager's frames have no title.
-            if (created.parent != root || created.override_redirect)
-                break;
-            XSelectInput(display, created.window, StructureNotifyMask | PropertyChangeMask);
-            XSync(display, False);
-            windows[created.window].title = title(display, created.window);
-            // Mapped before the watch on it began (perhaps in a frame not yet shown): its
-            // map is already behind us.
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, created.window, &attributes) &&
-                attributes.map_state != IsUnmapped)
-                report(created.window);
+            if (in.card32(body + 4) != root)
+                return;
+            const unsigned long mask = in.card32(body + 24);
+            if (mask & CWOverrideRedirect) {
+                const size_t at = body + 28 + 4 * std::popcount(mask & (CWOverrideRedirect - 1));
+                if (!in.has(at, 4) || in.card32(at) != 0)
+                    return;
+            }
+            Watched& watched = windows[window];
+            watched.width = in.card16(body + 12);
+            watched.height = in.card16(body + 14);
             break;
         }
-        case PropertyNotify:
-            if (event.xproperty.atom == netName && windows.count(event.xproperty.window)) {
-                std::string now = title(display, event.xproperty.window);
-                if (!now.empty())
-                    windows[event.xproperty.window].title = now;
+        case X_ChangeProperty: {
+            if (!in.has(body, 20))
+                return;
+            const auto found = windows.find(in.card32(body));
+            if (found == windows.end() || in.card32(body + 4) != netName)
+                return;
+            Watched& watched = found->second;
+            const Atom type = in.card32(body + 8);
+            const int format = in.data[body + 12];
+            if (format != 8 && format != 16 && format != 32)
+                return;
+            const size_t length = in.card32(body + 16) * (format / 8);
+            if (!in.has(body + 20, length))
+                return;
+            const std::string text(reinterpret_cast<const char*>(in.data + body + 20), length);
+            const int mode = in.data[1];
+            if (mode == PropModeReplace || watched.type == None) {
+                watched.type = type;
+                watched.format = format;
+                watched.value = text;
+            } else if (watched.type != type || watched.format != format) {
+                return; // the server refuses it
+            } else if (mode == PropModeAppend) {
+                watched.value += text;
+            } else {
+                watched.value.insert(0, text);
+            }
+            if (watched.type == utf8 && watched.format == 8 && !watched.value.empty())
+                watched.title = watched.value;
+            break;
+        }
+        case X_DeleteProperty: {
+            if (!in.has(body, 8))
+                return;
+            const auto found = windows.find(in.card32(body));
+            if (found != windows.end() && in.card32(body + 4) == netName) {
+                found->second.type = None;
+                found->second.value.clear();
             }
             break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // One event is recorded once for each client it is sent to, one after the other.
+    void event(const Bytes& in) {
+        // Sent by a client (a window manager's made-up ConfigureNotify): nothing happened.
+        if (!in.has(0, 32) || (in.data[0] & 0x80))
+            return;
+        const auto found = windows.find(in.card32(8));
+        if (found == windows.end())
+            return;
+        Watched& watched = found->second;
+        switch (in.data[0]) {
         case MapNotify:
-            // Its own map, not the one the root hears of as well where nobody frames it.
-            if (event.xmap.event == event.xmap.window && windows.count(event.xmap.window))
-                report(event.xmap.window);
+            if (watched.mapped)
+                return;
+            watched.mapped = true;
+            if (watched.title.empty())
+                return;
+            std::printf("%ux%u %s\n", watched.width, watched.height, watched.title.c_str());
+            std::fflush(stdout);
             break;
         case UnmapNotify:
-            if (event.xunmap.event == event.xunmap.window && windows.count(event.xunmap.window))
-                windows[event.xunmap.window].mapped = false;
+            watched.mapped = false;
+            break;
+        case ConfigureNotify:
+            watched.width = in.card16(20);
+            watched.height = in.card16(22);
             break;
         case DestroyNotify:
-            if (event.xdestroywindow.event == event.xdestroywindow.window)
-                windows.erase(event.xdestroywindow.window);
+            windows.erase(found);
             break;
         default:
             break;
+        }
+    }
+};
+
+int stopPipe[2] = {-1, -1};
+
+void onStop(int) {
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(stopPipe[1], &byte, 1);
+}
+
+void onRecorded(XPointer closure, XRecordInterceptData* data) {
+    auto& log = *reinterpret_cast<MapLog*>(closure);
+    const Bytes in{data->data, data->data_len * 4, data->client_swapped != 0};
+    switch (data->category) {
+    case XRecordStartOfData:
+        std::printf("ready\n");
+        std::fflush(stdout);
+        break;
+    case XRecordEndOfData:
+        log.ended = true;
+        break;
+    case XRecordFromClient:
+        log.request(in);
+        break;
+    case XRecordFromServer:
+        log.event(in);
+        break;
+    default:
+        break;
+    }
+    XRecordFreeData(data);
+}
+
+[[noreturn]] void logMaps(Display* control, Display* data) {
+    int major = 0, minor = 0;
+    if (!XRecordQueryVersion(control, &major, &minor)) {
+        std::fprintf(stderr, "wm_watch: the X server has no RECORD extension\n");
+        std::exit(1);
+    }
+    MapLog log;
+    log.root = DefaultRootWindow(control);
+    log.netName = XInternAtom(control, "_NET_WM_NAME", False);
+    log.utf8 = XInternAtom(control, "UTF8_STRING", False);
+    // A window nobody frames is mapped on the root: a client that hears of it there makes
+    // its map an event sent, which is what is recorded. Under a window manager, the
+    // manager and the window's own client hear of it.
+    XSelectInput(control, log.root, SubstructureNotifyMask);
+
+    XRecordRange* watched = XRecordAllocRange();
+    XRecordRange* created = XRecordAllocRange();
+    if (!watched || !created) {
+        std::fprintf(stderr, "wm_watch: out of memory\n");
+        std::exit(1);
+    }
+    watched->core_requests = {X_ChangeProperty, X_DeleteProperty};
+    watched->delivered_events = {DestroyNotify, ConfigureNotify};
+    created->core_requests = {X_CreateWindow, X_CreateWindow};
+    XRecordRange* ranges[] = {watched, created};
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, ranges, 2);
+    XFree(watched);
+    XFree(created);
+    XSync(control, False);
+    if (!context ||
+        !XRecordEnableContextAsync(data, context, onRecorded, reinterpret_cast<XPointer>(&log))) {
+        std::fprintf(stderr, "wm_watch: cannot record the X server\n");
+        std::exit(1);
+    }
+    // Asked to end, it first lists what the server recorded up to then: the script ends
+    // it once the game has gone, and it may be behind.
+    if (pipe(stopPipe) != 0) {
+        std::perror("wm_watch");
+        std::exit(1);
+    }
+    struct sigaction stop = {};
+    stop.sa_handler = onStop;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+    pollfd fds[] = {{ConnectionNumber(data), POLLIN, 0},
+                    {ConnectionNumber(control), POLLIN, 0},
+                    {stopPipe[0], POLLIN, 0}};
+    bool stopping = false;
+    for (;;) {
+        XRecordProcessReplies(data);
+        if (log.ended)
+            std::exit(0);
+        // Only there to be sent: read and let go.
+        while (XPending(control)) {
+            XEvent event;
+            XNextEvent(control, &event);
+        }
+        if (poll(fds, 3, -1) < 0 && errno != EINTR)
+            std::exit(1);
+        if ((fds[2].revents & POLLIN) && !stopping) {
+            // The server sends what it holds, then the end of the data.
+            stopping = true;
+            XRecordDisableContext(control, context);
+            XFlush(control);
         }
     }
 }
@@ -195,13 +374,14 @@ struct Watched {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--maps") == 0) {
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) {
+        // RECORD sends what it records on a connection of its own.
+        Display* control = XOpenDisplay(nullptr);
+        Display* data = XOpenDisplay(nullptr);
+        if (!control || !data) {
             std::fprintf(stderr, "wm_watch: no display\n");
             return 1;
         }
-        XSetErrorHandler(ignoreErrors);
-        logMaps(display);
+        logMaps(control, data);
     }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <title prefix> [milliseconds] [any]\n", argv[0]);
