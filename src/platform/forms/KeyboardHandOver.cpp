@@ -253,9 +253,7 @@ void KeyboardHandOver::boxShowing(QWidget* box) {
     shown(box);
     if (!handingOver_)
         return;
-    // Twice: what one pass reads from the X server it may leave for the next to hand on.
     draining_ = true;
-    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     draining_ = false;
 }
